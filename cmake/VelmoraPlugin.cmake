@@ -1,0 +1,63 @@
+# The plug-in and its shared code. juce_add_plugin compiles the JUCE modules and our
+# sources once into the static library `VelmoraClean`; the VST3, the Standalone, the
+# tests, the benchmarks and the tools all link that one library.
+
+juce_add_plugin(VelmoraClean
+  PRODUCT_NAME "Velmora Clean"
+  COMPANY_NAME "Morvane"
+  VERSION 1.0.0
+  PLUGIN_MANUFACTURER_CODE Kest
+  PLUGIN_CODE RavU
+  FORMATS VST3 Standalone
+  VST3_CATEGORIES Fx Distortion
+  IS_SYNTH FALSE
+  NEEDS_MIDI_INPUT FALSE
+  NEEDS_MIDI_OUTPUT FALSE
+  IS_MIDI_EFFECT FALSE
+  EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+  COPY_PLUGIN_AFTER_BUILD FALSE)
+
+file(GLOB_RECURSE VELMORA_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/plugin/*.cpp
+  ${PROJECT_SOURCE_DIR}/ui/*.cpp
+  ${PROJECT_SOURCE_DIR}/dsp/*.cpp)
+target_sources(VelmoraClean PRIVATE ${VELMORA_SOURCES})
+
+target_include_directories(VelmoraClean PUBLIC ${PROJECT_SOURCE_DIR})
+
+target_compile_definitions(VelmoraClean
+  PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    # Tests and the renderer host the built bundle through the same library.
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_MODAL_LOOPS_PERMITTED=0)
+
+target_link_libraries(VelmoraClean
+  PRIVATE
+    juce::juce_audio_utils
+    juce::juce_audio_formats
+    juce::juce_dsp
+  PUBLIC
+    juce::juce_recommended_config_flags
+    juce::juce_recommended_warning_flags)
+
+# Where the built bundle lands, for tests and tools that load it.
+set(VELMORA_VST3_PATH
+  "${CMAKE_BINARY_DIR}/VelmoraClean_artefacts/${CMAKE_BUILD_TYPE}/VST3/Velmora Clean.vst3"
+  CACHE INTERNAL "Built VST3 bundle")
+
+# Gives a test, benchmark or tool the shared code: the same module headers, the same
+# JUCE configuration macros and the one compiled copy of JUCE.
+function(velmora_use_shared_code target)
+  target_include_directories(${target} PRIVATE
+    $<TARGET_PROPERTY:VelmoraClean,INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${target} PRIVATE
+    $<TARGET_PROPERTY:VelmoraClean,COMPILE_DEFINITIONS>)
+  target_link_libraries(${target} PRIVATE VelmoraClean)
+endfunction()

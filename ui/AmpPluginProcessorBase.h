@@ -1,0 +1,87 @@
+#pragma once
+
+#include "dsp/chain/AmpChain.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+namespace amp_ui
+{
+/** What every amp model shares: the parameter tree, the signal chain, the host-facing
+    lifecycle, the saved state and the reaction to parameter changes. A concrete model
+    adds its knobs, its engine and its editor description. */
+class AmpPluginProcessorBase : public juce::AudioProcessor,
+                               public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    AmpPluginProcessorBase (const juce::String& name,
+                            juce::AudioProcessorValueTreeState::ParameterLayout layout,
+                            std::unique_ptr<amp_dsp::AmpEngine> engine);
+    ~AmpPluginProcessorBase() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override = 0;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Hands the model's own knobs to the engine; called once per block and in prepare. */
+    virtual void pushModelParameters() = 0;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Adds the twelve parameters every model has, after the model's own. */
+    static void addBaseParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout);
+
+    juce::AudioProcessorValueTreeState& getValueTree() noexcept { return parameters; }
+    amp_dsp::AmpChain& getChain() noexcept { return chain; }
+    float getSagDb() const noexcept { return sagDb.load (std::memory_order_relaxed); }
+
+protected:
+    juce::AudioProcessorValueTreeState parameters;
+    amp_dsp::AmpChain chain;
+
+private:
+    void readFrameworkParameters();
+
+    juce::String modelName;
+    std::shared_ptr<std::atomic<bool>> aliveFlag;
+    std::atomic<float> sagDb { 0.0f };
+
+    std::atomic<float>* inputGain = nullptr;
+    std::atomic<float>* gateThreshold = nullptr;
+    std::atomic<float>* osFactor = nullptr;
+    std::atomic<float>* osMode = nullptr;
+    std::atomic<float>* cabBypass = nullptr;
+    std::atomic<float>* irBlend = nullptr;
+    std::atomic<float>* irPhaseInvert = nullptr;
+    std::atomic<float>* irAStock = nullptr;
+    std::atomic<float>* irBStock = nullptr;
+    std::atomic<float>* postHpf = nullptr;
+    std::atomic<float>* postLpf = nullptr;
+    std::atomic<float>* outputLevel = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpPluginProcessorBase)
+};
+} // namespace amp_ui
