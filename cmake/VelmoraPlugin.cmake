@@ -61,3 +61,8 @@ function(velmora_use_shared_code target)
     $<TARGET_PROPERTY:VelmoraClean,COMPILE_DEFINITIONS>)
   target_link_libraries(${target} PRIVATE VelmoraClean)
 endfunction()
+
+# A sanitizer build exists for its test programs; the plug-in formats are not built there.
+if(VELMORA_SANITIZER)
+  set_target_properties(VelmoraClean VelmoraClean_VST3 VelmoraClean_Standalone PROPERTIES EXCLUDE_FROM_ALL TRUE)
+endif()

@@ -56,6 +56,7 @@ public:
 
     juce::AudioProcessorValueTreeState& getValueTree() noexcept { return parameters; }
     amp_dsp::AmpChain& getChain() noexcept { return chain; }
+    amp_dsp::DualIRLoader& getIRLoader() noexcept { return chain.getLoader(); }
     float getSagDb() const noexcept { return sagDb.load (std::memory_order_relaxed); }
 
 protected:

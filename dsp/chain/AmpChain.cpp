@@ -5,5 +5,7 @@ namespace amp_dsp
 AmpChain::AmpChain (std::unique_ptr<AmpEngine> engineToUse)
     : engine (std::move (engineToUse))
 {
+    loader.requestStockIR (DualIRLoader::Slot::A, stockIndexA);
+    loader.requestStockIR (DualIRLoader::Slot::B, stockIndexB);
 }
 } // namespace amp_dsp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/AmpEngine.h"
+#include "dsp/cabinet/DualIRLoader.h"
 
 #include <memory>
 
@@ -13,8 +14,11 @@ public:
     explicit AmpChain (std::unique_ptr<AmpEngine> engineToUse);
 
     AmpEngine* getEngine() const noexcept { return engine.get(); }
+    DualIRLoader& getLoader() noexcept { return loader; }
 
 private:
     std::unique_ptr<AmpEngine> engine;
+    int stockIndexA = 0, stockIndexB = 1;
+    DualIRLoader loader;
 };
 } // namespace amp_dsp
