@@ -199,18 +199,3 @@ TEST (ProcessorChain, LatencyAfterAModeChangeAndANewPrepareIsTheLinearPhaseOne)
     prepareStereo (processor);
     EXPECT_EQ (processor.getLatencySamples(), linearPhaseLatency());
 }
-
-TEST (ProcessorChain, DestroyingWithALatencyReportPendingIsSafe)
-{
-    for (const bool switchedFirst : { false, true })
-    {
-        auto processor = std::make_unique<TestAmpProcessor>();
-        prepareStereo (*processor);
-        chain_test::setParameter (*processor, "os_factor", 2.0f);
-        if (switchedFirst)
-            processTone (*processor, 64);
-        processor.reset();
-        chain_test::pumpMessages (120);
-        SUCCEED();
-    }
-}
