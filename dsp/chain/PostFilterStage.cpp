@@ -17,13 +17,9 @@ namespace
     }
 } // namespace
 
-PostFilterStage::PostFilterStage()
-{
-    configure (dcBlocker, FilterType::highpass);
-    configure (postHighPass, FilterType::highpass);
-    configure (postLowPass, FilterType::lowpass);
-    dcBlocker.setCutoffFrequency (dcBlockerHz);
-}
+// Sized for the construction spec, so that the filters have per-channel state before the
+// host's first prepare.
+PostFilterStage::PostFilterStage() { prepare ({ 48000.0, 512, 2 }); }
 
 void PostFilterStage::prepare (const juce::dsp::ProcessSpec& spec)
 {

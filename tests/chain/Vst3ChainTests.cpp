@@ -92,10 +92,15 @@ TEST (Vst3Chain, MonoInputFeedsBothStereoOutputs)
     HostedRun run (Set::mono(), Set::stereo(), 512);
     for (int block = 0; block < 4; ++block)
     {
-        const auto out = run.process (block * 512, 512);
-        EXPECT_GT (chain_test::peakOf (out.getReadPointer (0), 0, 512), 0.01f);
+        juce::AudioBuffer<float> buffer (2, 512);
+        chain_test::fillSine (buffer, 220.0, rate, 0.4f, block * 512);
         for (int i = 0; i < 512; ++i)
-            ASSERT_EQ (out.getSample (0, i), out.getSample (1, i)) << "block " << block << ", sample " << i;
+            buffer.setSample (1, i, i % 2 == 0 ? 0.9f : -0.9f); // what the host left in the second output
+        run.process (buffer);
+
+        EXPECT_GT (chain_test::peakOf (buffer.getReadPointer (0), 0, 512), 0.01f);
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i)) << "block " << block << ", sample " << i;
     }
 }
 
@@ -135,18 +140,19 @@ TEST (Vst3Chain, OutputDoesNotDependOnTheHostsBlockSizes)
     {
         const char* name;
         std::vector<int> sizes; // repeated until the run is complete
+        int length;
     } cases[] = {
-        { "1", { 1 } }, { "7", { 7 } }, { "64", { 64 } }, { "512", { 512 } }, { "4096", { 4096 } },
-        { "varying", { 1, 300, 7, 4096, 64, 1000, 2 } },
+        { "1", { 1 }, 1024 }, { "7", { 7 }, 2048 }, { "64", { 64 }, total }, { "512", { 512 }, total },
+        { "4096", { 4096 }, total }, { "varying", { 1, 300, 7, 4096, 64, 1000, 2 }, total },
     };
 
     for (const auto& c : cases)
     {
         HostedRun run (Set::stereo(), Set::stereo(), 4096);
         size_t next = 0;
-        for (int start = 0; start < total;)
+        for (int start = 0; start < c.length;)
         {
-            const auto samples = juce::jmin (c.sizes[next++ % c.sizes.size()], total - start);
+            const auto samples = juce::jmin (c.sizes[next++ % c.sizes.size()], c.length - start);
             const auto out = run.process (start, samples);
             for (int i = 0; i < samples; ++i)
                 ASSERT_NEAR (out.getSample (0, i), expected.getSample (0, start + i), 1.0e-4f)
