@@ -1,6 +1,8 @@
 #include "dsp/cabinet/DualIRLoader.h"
 #include "dsp/cabinet/StockCabinets.h"
 
+#include <algorithm>
+
 namespace amp_dsp
 {
 DualIRLoader::DualIRLoader()
@@ -139,8 +141,12 @@ bool DualIRLoader::waitForPendingLoads (int timeoutMs)
         if (! busy)
             return true;
 
+        // Only processing moves a crossfade on, and the caller is the one that processes.
+        const auto stalledOnCrossfade = workerWaitsOnCrossfade.load()
+                                        && std::any_of (slots.begin(), slots.end(), [] (const SlotState& s)
+                                                        { return s.fadeState.load() == Crossfading; });
         const auto remainingMs = deadline - juce::Time::getMillisecondCounterHiRes();
-        if (! canProgress || workerWaitsOnCrossfade.load() || remainingMs <= 0.0)
+        if (! canProgress || stalledOnCrossfade || remainingMs <= 0.0)
             return false;
 
         loadSettled.wait ((int) juce::jlimit (1.0, 5.0, remainingMs));

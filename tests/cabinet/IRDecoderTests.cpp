@@ -53,15 +53,15 @@ struct ReadableCase
 TEST (IRDecoder, ReadsEveryAcceptedFormatSampleForSample)
 {
     const ReadableCase cases[] {
-        { "16-bit PCM", { 1, false, 1, 48000, 16 }, 300, 1, 1.0 / 32768 },
-        { "24-bit PCM stereo", { 1, false, 2, 44100, 24 }, 300, 2, 1.0 / 8388608 },
-        { "32-bit float", { 3, false, 2, 96000, 32 }, 300, 2, 0.0 },
-        { "extensible PCM", { 1, true, 2, 48000, 24 }, 300, 2, 1.0 / 8388608 },
-        { "extensible float", { 3, true, 1, 48000, 32 }, 300, 1, 0.0 },
-        { "8-bit PCM", { 1, false, 1, 22050, 8 }, 300, 1, 1.0 / 64 },
-        { "4 channels, first two used", { 1, false, 4, 48000, 16 }, 300, 2, 1.0 / 32768 },
-        { "1 sample", { 3, false, 1, 48000, 32 }, 1, 1, 0.0 },
-        { "LIST chunk before data", { 1, false, 1, 48000, 16, -1, listChunk() }, 300, 1, 1.0 / 32768 },
+        { "16-bit PCM", wavSpec (1, 1, 48000, 16), 300, 1, 1.0 / 32768 },
+        { "24-bit PCM stereo", wavSpec (1, 2, 44100, 24), 300, 2, 1.0 / 8388608 },
+        { "32-bit float", wavSpec (3, 2, 96000, 32), 300, 2, 0.0 },
+        { "extensible PCM", wavSpec (1, 2, 48000, 24, true), 300, 2, 1.0 / 8388608 },
+        { "extensible float", wavSpec (3, 1, 48000, 32, true), 300, 1, 0.0 },
+        { "8-bit PCM", wavSpec (1, 1, 22050, 8), 300, 1, 1.0 / 64 },
+        { "4 channels, first two used", wavSpec (1, 4, 48000, 16), 300, 2, 1.0 / 32768 },
+        { "1 sample", wavSpec (3, 1, 48000, 32), 1, 1, 0.0 },
+        { "LIST chunk before data", withChunkBeforeData (wavSpec (1, 1, 48000, 16), listChunk()), 300, 1, 1.0 / 32768 },
     };
 
     TempFolder folder;
@@ -84,7 +84,7 @@ TEST (IRDecoder, KeepsTheFirstTwoSecondsAtTheFilesOwnRate)
 {
     TempFolder folder;
     LoadedIR ir;
-    ASSERT_TRUE (loadFile (writeFile (folder.file ("long.wav"), makeWav ({ 1, false, 1, 44100, 16 }, 5 * 44100, ramp)), ir));
+    ASSERT_TRUE (loadFile (writeFile (folder.file ("long.wav"), makeWav (wavSpec (1, 1, 44100, 16), 5 * 44100, ramp)), ir));
     EXPECT_EQ (ir.buffer.getNumSamples(), 88200);
     EXPECT_NEAR (ir.buffer.getSample (0, 88199), ramp (0, 88199), 1.0 / 32768);
 }
@@ -92,7 +92,7 @@ TEST (IRDecoder, KeepsTheFirstTwoSecondsAtTheFilesOwnRate)
 TEST (IRDecoder, StreamedRecordingWithOversizedDataChunkCountsTheWholeFramesPresent)
 {
     TempFolder folder;
-    WavSpec spec { 1, false, 2, 48000, 24 };
+    auto spec = wavSpec (1, 2, 48000, 24);
     spec.dataSizeOverride = 0x7ffffff0;
     auto bytes = makeWav (spec, 100, ramp);
     bytes.resize (bytes.size() - 4);   // the last frame is cut part-way
@@ -127,7 +127,7 @@ TEST (IRDecoder, NonFiniteSamplesBecomeZeroAndNothingElseChanges)
 TEST (IRDecoder, RefusesWhatItCannotUseQuietly)
 {
     TempFolder folder;
-    const auto good = makeWav ({ 1, false, 1, 48000, 16 }, 100, ramp);
+    const auto good = makeWav (wavSpec (1, 1, 48000, 16), 100, ramp);
 
     auto patched = [&good] (size_t offset, std::vector<juce::uint8> bytes)
     {
@@ -137,18 +137,18 @@ TEST (IRDecoder, RefusesWhatItCannotUseQuietly)
     };
     auto truncatedTo = [&good] (size_t size) { return std::vector<juce::uint8> (good.begin(), good.begin() + (long) size); };
 
-    WavSpec zeroChannels { 1, false, 1, 48000, 16 };
+    auto zeroChannels = wavSpec (1, 1, 48000, 16);
     zeroChannels.numChannels = 0;
-    WavSpec badAlign { 1, false, 2, 48000, 16 };
+    auto badAlign = wavSpec (1, 2, 48000, 16);
     badAlign.blockAlignOverride = 2;
-    WavSpec hugeChunk { 1, false, 1, 48000, 16, -1, std::string ("smpl\xf0\xff\xff\x7f", 8) };
+    const auto hugeChunk = withChunkBeforeData (wavSpec (1, 1, 48000, 16), std::string ("smpl\xf0\xff\xff\x7f", 8));
 
     const std::vector<std::pair<const char*, std::vector<juce::uint8>>> cases {
-        { "0 samples", makeWav ({ 1, false, 1, 48000, 16 }, 0, ramp) },
-        { "0 Hz rate", makeWav ({ 1, false, 1, 0, 16 }, 100, ramp) },
-        { "rate above 1 MHz", makeWav ({ 1, false, 1, 1000001, 16 }, 100, ramp) },
+        { "0 samples", makeWav (wavSpec (1, 1, 48000, 16), 0, ramp) },
+        { "0 Hz rate", makeWav (wavSpec (1, 1, 0, 16), 100, ramp) },
+        { "rate above 1 MHz", makeWav (wavSpec (1, 1, 1000001, 16), 100, ramp) },
         { "0 channels", makeWav (zeroChannels, 100, ramp) },
-        { "9 channels", makeWav ({ 1, false, 9, 48000, 16 }, 10, ramp) },
+        { "9 channels", makeWav (wavSpec (1, 9, 48000, 16), 10, ramp) },
         { "12-bit samples", patched (34, { 12, 0 }) },
         { "inconsistent block align", makeWav (badAlign, 100, ramp) },
         { "compressed format tag", patched (20, { 2, 0 }) },
@@ -176,7 +176,7 @@ TEST (IRDecoder, RefusesWhatItCannotUseQuietly)
 TEST (IRDecoder, TruncatedDataChunkUsesOnlyWhatIsThere)
 {
     TempFolder folder;
-    auto bytes = makeWav ({ 3, false, 1, 48000, 32 }, 100, ramp);
+    auto bytes = makeWav (wavSpec (3, 1, 48000, 32), 100, ramp);
     bytes.resize (bytes.size() - 40 * 4);
 
     LoadedIR ir;

@@ -76,9 +76,13 @@ TEST (StockCabinets, EmbeddedBytesMeetEveryProperty)
             if (v > sampleAt (b, peakIndex))
                 peakIndex = i;
             if (i < 4)
+            {
                 EXPECT_LE (std::abs (v), 8.0 / 8388608.0) << "sample " << i;
+            }
             if (i >= 1967)
+            {
                 EXPECT_LT (std::abs (v), 1e-5) << "sample " << i;
+            }
         }
         EXPECT_GE (peakIndex, 8);
         EXPECT_LE (peakIndex, 10);

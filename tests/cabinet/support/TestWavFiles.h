@@ -23,13 +23,34 @@ struct WavSpec
     long long dataSizeOverride = -1;          // claimed data size; -1 = the real one
 };
 
+inline WavSpec wavSpec (int formatTag, int numChannels, int sampleRate, int bitsPerSample, bool extensible = false)
+{
+    WavSpec spec;
+    spec.formatTag = formatTag;
+    spec.extensible = extensible;
+    spec.numChannels = numChannels;
+    spec.sampleRate = sampleRate;
+    spec.bitsPerSample = bitsPerSample;
+    return spec;
+}
+
+inline WavSpec withChunkBeforeData (WavSpec spec, std::string chunk)
+{
+    spec.chunkBeforeData = std::move (chunk);
+    return spec;
+}
+
 inline void putLE (std::vector<juce::uint8>& out, juce::uint64 v, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out.push_back ((juce::uint8) (v >> (8 * i)));
 }
 
-inline void putId (std::vector<juce::uint8>& out, const char* id) { out.insert (out.end(), id, id + 4); }
+inline void putId (std::vector<juce::uint8>& out, const char* id)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back ((juce::uint8) id[i]);
+}
 
 /** A WAV file of `numFrames` frames; sample(channel, frame) gives values in -1..1 (or any float). */
 inline std::vector<juce::uint8> makeWav (const WavSpec& spec, int numFrames, const std::function<float (int, int)>& sample)
@@ -100,12 +121,7 @@ inline juce::File writeFile (const juce::File& file, const std::vector<juce::uin
 /** A float WAV holding `ir` (one vector per channel) at `rate`. */
 inline std::vector<juce::uint8> floatWav (const std::vector<std::vector<float>>& ir, int rate = 48000)
 {
-    WavSpec spec;
-    spec.formatTag = 3;
-    spec.bitsPerSample = 32;
-    spec.numChannels = (int) ir.size();
-    spec.sampleRate = rate;
-    return makeWav (spec, (int) ir[0].size(), [&ir] (int ch, int f) { return ir[(size_t) ch][(size_t) f]; });
+    return makeWav (wavSpec (3, (int) ir.size(), rate, 32), (int) ir[0].size(), [&ir] (int ch, int f) { return ir[(size_t) ch][(size_t) f]; });
 }
 
 /** A scaled, delayed unit impulse: the simplest IR whose effect is known exactly. */
