@@ -1,5 +1,7 @@
 #include "dsp/engine/SpringReverb.h"
 
+#include "dsp/wdf/FastTanh.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,7 +67,7 @@ void SpringReverb::reset() noexcept
 
 double SpringReverb::processSample (double x) noexcept
 {
-    auto dispersed = 0.85 * std::tanh (1.15 * inputLowPass.processSample (inputHighPass.processSample (x)));
+    auto dispersed = 0.85 * wdf::fastTanh (1.15 * inputLowPass.processSample (inputHighPass.processSample (x)));
 
     for (size_t i = 0; i < numAllpasses; ++i)
     {
@@ -99,7 +101,7 @@ double SpringReverb::processSample (double x) noexcept
     for (size_t k = 0; k < numLines; ++k)
     {
         auto& position = writePositions[k];
-        delayBuffers[k][(size_t) position] = (float) std::tanh (sendSigns[k] * dispersed + (damped[k] - mean) * feedbackGains[k]);
+        delayBuffers[k][(size_t) position] = (float) wdf::fastTanh (sendSigns[k] * dispersed + (damped[k] - mean) * feedbackGains[k]);
         if (++position == bufferLength)
             position = 0;
     }

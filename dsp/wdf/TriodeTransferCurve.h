@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "dsp/wdf/FastTanh.h"
+
 namespace amp_dsp::wdf
 {
 /** The static plate curve of a triode stage: inverting and asymmetric. Positive drive
@@ -19,7 +21,7 @@ struct TriodeTransferCurve
                                      double drive, double bias) noexcept
     {
         const auto p = headroom * positiveSwing;
-        return { p, headroom * negativeSwing, drive, p * std::tanh (drive * bias / p) };
+        return { p, headroom * negativeSwing, drive, p * fastTanh (drive * bias / p) };
     }
 
     double operator() (double u) const noexcept
@@ -31,7 +33,7 @@ private:
     double shape (double u) const noexcept
     {
         if (u >= 0.0)
-            return -positiveLimit * std::tanh (drive * u / positiveLimit);
+            return -positiveLimit * fastTanh (drive * u / positiveLimit);
 
         constexpr double knee = 2.2;
         const auto t = 0.85 * drive * (-u) / negativeLimit;

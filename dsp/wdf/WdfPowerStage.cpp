@@ -1,5 +1,7 @@
 #include "dsp/wdf/WdfPowerStage.h"
 
+#include "dsp/wdf/FastTanh.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -85,7 +87,7 @@ double WdfPowerStage::processSample (double x) noexcept
     const auto clipped = wdft::voltage (load);
 
     const auto limit = supply * params.headroom;
-    const auto limited = limit * std::tanh (2.2 * clipped / std::max (limit, 0.2));
+    const auto limited = limit * fastTanh (2.2 * clipped / std::max (limit, 0.2));
 
     const auto banded = bandLowPass.processSample (bandHighPass.processSample (limited));
 

@@ -49,7 +49,8 @@ private:
     using Capacitor = wdft::CapacitorT<double>;
     using Resistor = wdft::ResistorT<double>;
     using SourceBranch = wdft::WDFSeriesT<double, Source, Capacitor>;
-    using ClipperNetwork = wdft::WDFParallelT<double, SourceBranch, Resistor>;
+    using SourceSide = wdft::PolarityInverterT<double, SourceBranch>;
+    using ClipperNetwork = wdft::WDFParallelT<double, SourceSide, Resistor>;
 
     void updateFilters();
 
@@ -61,7 +62,8 @@ private:
     Capacitor capacitor { 47.0e-9, 48000.0 };
     SourceBranch sourceBranch { source, capacitor };
     Resistor load { 100000.0 };
-    ClipperNetwork clipperNetwork { sourceBranch, load };
+    SourceSide sourceSide { sourceBranch }; // keeps the clipper in phase, the feedback negative
+    ClipperNetwork clipperNetwork { sourceSide, load };
     wdft::DiodePairT<double, ClipperNetwork> diodePair { clipperNetwork, 2.5e-8, 0.27 };
 
     WdfRcLowPass bandLowPass;

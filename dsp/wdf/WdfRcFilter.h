@@ -8,7 +8,8 @@
 namespace amp_dsp::wdf
 {
 /** First-order RC filter as a wave digital filter: an ideal voltage source (the input)
-    drives a capacitor and a resistor in series; the output is the voltage across the
+    drives a capacitor and a resistor in series (through a polarity inverter, so the
+    output is not inverted); the output is the voltage across the
     series adaptor's second port. With the capacitor first that is the resistor (a
     high-pass), with the resistor first the capacitor (a low-pass). The bilinear
     capacitor is used without prewarping.
@@ -48,8 +49,8 @@ public:
     inline double processSample (double x) noexcept
     {
         source.setVoltage (x);
-        source.incident (series.reflected());
-        series.incident (source.reflected());
+        source.incident (inverter.reflected());
+        inverter.incident (source.reflected());
         return wdft::voltage (outputElement());
     }
 
@@ -86,6 +87,7 @@ private:
     Resistor resistor { Layout::defaultResistance };
     Capacitor capacitor { Layout::defaultCapacitance, 48000.0 };
     Series series { firstPort(), outputElement() };
-    wdft::IdealVoltageSourceT<double, Series> source { series };
+    wdft::PolarityInverterT<double, Series> inverter { series };
+    wdft::IdealVoltageSourceT<double, wdft::PolarityInverterT<double, Series>> source { inverter };
 };
 } // namespace amp_dsp::wdf

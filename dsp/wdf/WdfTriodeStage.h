@@ -45,7 +45,8 @@ private:
     using Resistor = wdft::ResistorT<double>;
     using SourceBranch = wdft::WDFSeriesT<double, Source, Capacitor>;
     using GridNode = wdft::WDFParallelT<double, Resistor, Capacitor>;
-    using GridNetwork = wdft::WDFParallelT<double, SourceBranch, GridNode>;
+    using SourceSide = wdft::PolarityInverterT<double, SourceBranch>;
+    using GridNetwork = wdft::WDFParallelT<double, SourceSide, GridNode>;
 
     void clearNetworkState() noexcept;
 
@@ -58,7 +59,8 @@ private:
     Resistor gridLeak { params.gridResistance };
     Capacitor gridCapacitor { params.gridCapacitance, 48000.0 };
     GridNode gridNode { gridLeak, gridCapacitor };
-    GridNetwork gridNetwork { sourceBranch, gridNode };
+    SourceSide sourceSide { sourceBranch }; // the grid follows the input's polarity
+    GridNetwork gridNetwork { sourceSide, gridNode };
     // Grid current: conducts when the grid swings positive.
     wdft::DiodeT<double, GridNetwork> gridDiode { gridNetwork, 1.0e-9, 0.11 };
 

@@ -8,6 +8,7 @@
 #include "dsp/wdf/elements/IdealVoltageSource.h"
 #include "dsp/wdf/elements/Omega.h"
 #include "dsp/wdf/elements/ParallelAdaptor.h"
+#include "dsp/wdf/elements/PolarityInverter.h"
 #include "dsp/wdf/elements/ResistiveVoltageSource.h"
 #include "dsp/wdf/elements/Resistor.h"
 #include "dsp/wdf/elements/RootRtypeAdaptor.h"
