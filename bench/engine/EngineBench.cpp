@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "dsp/engine/CleanAmpEngine.h"
@@ -21,8 +22,8 @@
 namespace
 {
 constexpr double hostRate = 48000.0;
-constexpr double secondsPerRun = 2.0;
-constexpr int repeats = 5;
+double secondsPerRun = 2.0;
+int repeats = 5;
 
 // Plucked strings: decaying harmonics restarting every half second, guitar-pickup level.
 std::vector<float> guitarLikeSignal (double rate, size_t length)
@@ -176,8 +177,17 @@ void benchStages (int factor)
 }
 } // namespace
 
-int main()
+// With "quick" it runs 0.1 s once, short enough for a profiler such as callgrind.
+int main (int argc, char** argv)
 {
+    // The chain flushes denormals for the whole block; measure the engine the same way.
+    juce::ScopedNoDenormals noDenormals;
+    if (argc > 1 && std::string (argv[1]) == "quick")
+    {
+        secondsPerRun = 0.1;
+        repeats = 1;
+    }
+
     std::printf ("Amp engine alone, default knobs, %.0f s of a plucked-string signal, best of %d runs\n",
                  secondsPerRun, repeats);
     for (const auto factor : { 2, 4, 8 })

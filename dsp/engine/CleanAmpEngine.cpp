@@ -102,11 +102,24 @@ void CleanAmpEngine::process (const juce::dsp::AudioBlock<float>& block)
     for (size_t ch = 0; ch < numChannels; ++ch)
         data[ch] = block.getChannelPointer (ch);
 
-    for (size_t n = 0; n < numSamples; ++n)
+    std::array<CleanFrame, chunkLength> frames;
+    std::array<std::array<double, chunkLength>, 2> chunk;
+    const std::array<double*, 2> chunkPointers { chunk[0].data(), chunk[1].data() };
+
+    for (size_t start = 0; start < numSamples; start += chunkLength)
     {
-        const auto frame = nextFrame();
+        const auto length = std::min (chunkLength, numSamples - start);
+        for (size_t n = 0; n < length; ++n)
+            frames[n] = nextFrame();
         for (size_t ch = 0; ch < numChannels; ++ch)
-            data[ch][n] = (float) channels[ch].processSample ((double) data[ch][n], frame);
+            for (size_t n = 0; n < length; ++n)
+                chunk[ch][n] = (double) data[ch][start + n];
+
+        CleanChannel::processChunk (channels.data(), numChannels, chunkPointers.data(), frames.data(), length);
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            for (size_t n = 0; n < length; ++n)
+                data[ch][start + n] = (float) chunk[ch][n];
     }
 }
 

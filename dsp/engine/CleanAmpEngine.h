@@ -32,6 +32,9 @@ public:
     float getKnobTarget (Knob knob) const noexcept { return knobTargets[knob]; }
 
 private:
+    // Frames are run through the channels in chunks of this many, stage by stage.
+    static constexpr size_t chunkLength = 32;
+
     CleanFrame nextFrame() noexcept;
 
     double sampleRate = 48000.0;

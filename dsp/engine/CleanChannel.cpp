@@ -46,22 +46,61 @@ void CleanChannel::reset() noexcept
     outputHighPass.reset();
 }
 
-double CleanChannel::processSample (double x, const CleanFrame& frame) noexcept
+double CleanChannel::runPreampA (double x) noexcept
+{
+    return finiteOrZero (preampA.processSample (x, 1.0));
+}
+
+double CleanChannel::runToneStack (double x, const CleanFrame& frame) noexcept
 {
     toneStack.setPositions (std::clamp (frame.bass, 0.0, 1.0), 0.5, std::clamp (frame.treble, 0.0, 1.0));
-
-    const auto firstStage = finiteOrZero (preampA.processSample (x, 1.0));
     if (toneStack.needsScatteringUpdate())
         toneStack.updateScattering();
+    return finiteOrZero (toneStack.processSample (x));
+}
 
-    const auto toned = finiteOrZero (toneStack.processSample (firstStage));
-    const auto bright = brightHighPass.processSample (toned);
-    const auto secondStage = preampB.processSample (toned * frame.volumeGain + bright * frame.brightWeight,
-                                                    frame.tremoloHeadroom);
+double CleanChannel::runSecondStage (double x, const CleanFrame& frame) noexcept
+{
+    const auto bright = brightHighPass.processSample (x);
+    return preampB.processSample (x * frame.volumeGain + bright * frame.brightWeight, frame.tremoloHeadroom);
+}
 
-    const auto wet = frame.reverbMix > clean_laws::reverbFreezeMix ? springReverb.processSample (secondStage) : 0.0;
-    const auto powerInput = finiteOrZero ((wet * frame.reverbMix + secondStage) * frame.tremoloLevel);
+double CleanChannel::runReverbAndTremolo (double x, const CleanFrame& frame) noexcept
+{
+    const auto wet = frame.reverbMix > clean_laws::reverbFreezeMix ? springReverb.processSample (x) : 0.0;
+    return finiteOrZero ((wet * frame.reverbMix + x) * frame.tremoloLevel);
+}
 
-    return outputHighPass.processSample (powerStage.processSample (powerInput));
+double CleanChannel::runPowerStage (double x) noexcept
+{
+    return outputHighPass.processSample (powerStage.processSample (x));
+}
+
+double CleanChannel::processSample (double x, const CleanFrame& frame) noexcept
+{
+    // The pot positions are offered before the first stage runs; the first stage does not
+    // read them, so the chunked order below is the same computation.
+    auto y = runPreampA (x);
+    y = runToneStack (y, frame);
+    y = runSecondStage (y, frame);
+    y = runReverbAndTremolo (y, frame);
+    return runPowerStage (y);
+}
+
+void CleanChannel::processChunk (CleanChannel* channels, size_t numChannels, double* const* samples,
+                                 const CleanFrame* frames, size_t numFrames) noexcept
+{
+    const auto eachSample = [&] (auto&& stage)
+    {
+        for (size_t n = 0; n < numFrames; ++n)
+            for (size_t ch = 0; ch < numChannels; ++ch)
+                samples[ch][n] = stage (channels[ch], samples[ch][n], frames[n]);
+    };
+
+    eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPreampA (x); });
+    eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runToneStack (x, f); });
+    eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runSecondStage (x, f); });
+    eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runReverbAndTremolo (x, f); });
+    eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPowerStage (x); });
 }
 } // namespace amp_dsp

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "dsp/engine/SpringReverb.h"
 #include "dsp/wdf/WdfPassiveToneStack.h"
 #include "dsp/wdf/WdfPowerStage.h"
@@ -31,9 +33,22 @@ public:
 
     double processSample (double x, const CleanFrame& frame) noexcept;
 
+    /** Runs numFrames samples of each channel in place, stage by stage over the chunk. The
+        stages only feed forward, so this is the arithmetic of processSample exactly; the
+        channels' independent chains of dependent operations can overlap this way, which
+        they cannot when the channels take turns sample by sample. */
+    static void processChunk (CleanChannel* channels, size_t numChannels, double* const* samples,
+                              const CleanFrame* frames, size_t numFrames) noexcept;
+
     float getSagDb() const noexcept { return powerStage.getSagReadingDb(); }
 
 private:
+    double runPreampA (double x) noexcept;
+    double runToneStack (double x, const CleanFrame& frame) noexcept;
+    double runSecondStage (double x, const CleanFrame& frame) noexcept;
+    double runReverbAndTremolo (double x, const CleanFrame& frame) noexcept;
+    double runPowerStage (double x) noexcept;
+
     wdf::WdfTriodeStage preampA;
     wdf::WdfPassiveToneStack toneStack;
     wdf::WdfRcHighPass brightHighPass;

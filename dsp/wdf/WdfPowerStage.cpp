@@ -72,13 +72,18 @@ double WdfPowerStage::processSample (double x) noexcept
 
     const auto supply = std::clamp (1.0 - params.sagDepth * sagEnvelope, 0.55, 1.0);
     lastSupplyFactor = supply;
+    const auto limit = supply * params.headroom;
+    // The two divisions by supply terms are taken as reciprocals here, off the feedback
+    // loop's chain of dependent operations, which sets this stage's cost.
+    const auto invSupply = 1.0 / supply;
+    const auto limiterSlope = 2.2 / std::max (limit, 0.2);
 
     // Less feedback above the presence corner lifts the treble.
     const auto presenceShelf = presenceHighPass.processSample (feedbackMemory);
     const auto presenceAmount = 0.65 * presence;
     const auto loop = ((1.0 + 0.65 * params.feedback) * params.drive * x
                        - 0.55 * params.feedback * (feedbackMemory - 0.55 * presenceAmount * presenceShelf))
-                      / supply;
+                      * invSupply;
     const auto v = std::clamp (loop, -16.0, 16.0);
 
     source.setVoltage (v + 0.15 * params.expansion * v * std::abs (v) / (std::abs (v) + 1.0));
@@ -86,8 +91,7 @@ double WdfPowerStage::processSample (double x) noexcept
     clipperNetwork.incident (diodePair.reflected());
     const auto clipped = wdft::voltage (load);
 
-    const auto limit = supply * params.headroom;
-    const auto limited = limit * fastTanh (2.2 * clipped / std::max (limit, 0.2));
+    const auto limited = limit * fastTanh (clipped * limiterSlope);
 
     const auto banded = bandLowPass.processSample (bandHighPass.processSample (limited));
 

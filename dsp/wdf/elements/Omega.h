@@ -33,6 +33,11 @@ struct Omega
     template <typename T>
     static T omega4 (T x) noexcept
     {
+        // Below the cubic's range omega3 is 0 and the Newton step reduces to exp (x) exactly;
+        // most samples of a clean signal land here, so skip the division.
+        if (x < (T) -3.341459552768620)
+            return std::exp (x);
+
         const auto y = omega3 (x);
         return y - (y - std::exp (x - y)) / (y + (T) 1);
     }
