@@ -11,8 +11,7 @@ namespace clean_laws
 /** 0.1 at volume 0, 4.9 at volume 1, on an exponential curve. */
 inline double volumeGain (double volume) noexcept
 {
-    static const double fullScale = std::pow (10.0, 1.55) - 1.0;
-    return 0.1 + 4.8 * (std::pow (10.0, 1.55 * volume) - 1.0) / fullScale;
+    return 0.1 + 4.8 * (std::pow (10.0, 1.55 * volume) - 1.0) / (std::pow (10.0, 1.55) - 1.0);
 }
 
 /** The bright path fades out as the volume comes up. */
