@@ -106,7 +106,7 @@ void benchStages (int factor)
     };
 
     OpticalTremolo tremolo;
-    timeStage ("knob ramps + tremolo + laws", [&] { tremolo.prepare (rate); }, [&]
+    timeStage ("tremolo + frame laws", [&] { tremolo.prepare (rate); }, [&]
     {
         double sink = 0.0;
         for (size_t n = 0; n < length; ++n)
@@ -169,7 +169,7 @@ void benchStages (int factor)
     for (const auto& cost : costs)
         total += cost.seconds;
 
-    std::printf ("\nSplit at %dx, one channel (the knob/tremolo row is shared by both channels):\n", factor);
+    std::printf ("\nSplit at %dx, one channel (the tremolo row runs once per frame for both channels):\n", factor);
     for (const auto& cost : costs)
         std::printf ("  %-28s %6.1f ns per sample  %5.1f %%\n", cost.name, 1.0e9 * cost.seconds / (double) length,
                      100.0 * cost.seconds / total);
