@@ -27,7 +27,7 @@ public:
     float getSagDb() const override;
     const char* getEngineName() const override;
 
-    /** The knob's smoothed value as the next sample frame would start from. */
+    /** The knob's smoothed value in the most recent sample frame. */
     float getSmoothedKnob (Knob knob) const noexcept { return knobSmoothers[knob].getCurrentValue(); }
     float getKnobTarget (Knob knob) const noexcept { return knobTargets[knob]; }
 

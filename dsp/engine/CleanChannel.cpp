@@ -76,17 +76,6 @@ double CleanChannel::runPowerStage (double x) noexcept
     return outputHighPass.processSample (powerStage.processSample (x));
 }
 
-double CleanChannel::processSample (double x, const CleanFrame& frame) noexcept
-{
-    // The pot positions are offered before the first stage runs; the first stage does not
-    // read them, so the chunked order below is the same computation.
-    auto y = runPreampA (x);
-    y = runToneStack (y, frame);
-    y = runSecondStage (y, frame);
-    y = runReverbAndTremolo (y, frame);
-    return runPowerStage (y);
-}
-
 void CleanChannel::processChunk (CleanChannel* channels, size_t numChannels, double* const* samples,
                                  const CleanFrame* frames, size_t numFrames) noexcept
 {
@@ -97,6 +86,7 @@ void CleanChannel::processChunk (CleanChannel* channels, size_t numChannels, dou
                 samples[ch][n] = stage (channels[ch], samples[ch][n], frames[n]);
     };
 
+    // The tone stack takes its pot positions after the first stage; that stage does not read them.
     eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPreampA (x); });
     eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runToneStack (x, f); });
     eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runSecondStage (x, f); });

@@ -31,12 +31,11 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    double processSample (double x, const CleanFrame& frame) noexcept;
-
     /** Runs numFrames samples of each channel in place, stage by stage over the chunk. The
-        stages only feed forward, so this is the arithmetic of processSample exactly; the
-        channels' independent chains of dependent operations can overlap this way, which
-        they cannot when the channels take turns sample by sample. */
+        stages only feed forward, so this is exactly the arithmetic of running each sample
+        through all stages in turn; but the channels' independent chains of dependent
+        operations can overlap this way, which they cannot when the channels take turns
+        sample by sample. */
     static void processChunk (CleanChannel* channels, size_t numChannels, double* const* samples,
                               const CleanFrame* frames, size_t numFrames) noexcept;
 
