@@ -57,7 +57,7 @@ double bestSeconds (const std::function<void()>& run)
     return best;
 }
 
-void benchEngine (int factor)
+void benchEngine (int factor, bool print = true)
 {
     const auto rate = hostRate * factor;
     const auto blockSize = (size_t) (512 * factor);
@@ -79,6 +79,8 @@ void benchEngine (int factor)
         }
     });
 
+    if (! print)
+        return;
     const auto channelSamples = 2.0 * (double) length;
     std::printf ("%dx (%6.0f Hz) stereo: %7.1f ns per channel-sample, %6.1f x real time\n", factor, rate,
                  1.0e9 * seconds / channelSamples, ((double) length / rate) / seconds);
@@ -190,6 +192,7 @@ int main (int argc, char** argv)
 
     std::printf ("Amp engine alone, default knobs, %.0f s of a plucked-string signal, best of %d runs\n",
                  secondsPerRun, repeats);
+    benchEngine (2, false); // the first run pays for the core clocking up and the pages faulting in
     for (const auto factor : { 2, 4, 8 })
         benchEngine (factor);
     benchStages (4);
