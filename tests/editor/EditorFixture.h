@@ -17,6 +17,16 @@ protected:
     CleanAmpProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditorIfNeeded() };
 
+    ~EditorFixture() override { closeEditor(); }
+
+    /** Closes the editor the way a host's wrapper does. */
+    void closeEditor()
+    {
+        if (editor != nullptr)
+            processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
     amp_ui::AmpEditorBase& ampEditor() { return dynamic_cast<amp_ui::AmpEditorBase&> (*editor); }
 
     /** The child control with this component ID; throws (and so fails the test) when absent. */

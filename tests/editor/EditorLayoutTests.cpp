@@ -31,6 +31,13 @@ namespace
                 return child;
         return nullptr;
     }
+
+    void expectBoundsInAmplifierPanel (juce::Component& editor, const ExpectedBounds& expected)
+    {
+        auto* child = findInAmplifierPanel (editor, expected.componentId);
+        ASSERT_NE (child, nullptr) << expected.componentId;
+        EXPECT_EQ (child->getBounds(), expected.bounds) << expected.componentId;
+    }
 } // namespace
 
 class EditorLayout : public EditorFixture
@@ -166,11 +173,7 @@ TEST_F (ModelRow, ChoicesComeFirstThenKnobsThenTogglesWhateverTheListOrder)
         { "cab_bypass", { 743, 159, 116, 34 } },
     };
     for (const auto& e : expected)
-    {
-        auto* child = findInAmplifierPanel (*editor, e.componentId);
-        ASSERT_NE (child, nullptr) << e.componentId;
-        EXPECT_EQ (child->getBounds(), e.bounds) << e.componentId;
-    }
+        expectBoundsInAmplifierPanel (*editor, e);
 
     EXPECT_NE (dynamic_cast<juce::ComboBox*> (findInAmplifierPanel (*editor, "ir_b_stock")), nullptr);
     for (auto* toggleId : { "ir_phase_invert", "cab_bypass" })
@@ -197,11 +200,7 @@ TEST_F (ModelRow, ASingleSpecTakesTheWholeRow)
     {
         auto editor = makeEditor ({ c.spec });
         for (const auto& e : c.expected)
-        {
-            auto* child = findInAmplifierPanel (*editor, e.componentId);
-            ASSERT_NE (child, nullptr) << e.componentId;
-            EXPECT_EQ (child->getBounds(), e.bounds) << e.componentId;
-        }
+            expectBoundsInAmplifierPanel (*editor, e);
     }
 }
 

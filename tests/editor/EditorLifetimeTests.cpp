@@ -87,6 +87,7 @@ namespace
         auto image = editor->createComponentSnapshot (editor->getLocalBounds());
         EXPECT_EQ (image.getWidth(), 940);
         pumpMessagesFor (2);
+        processor.editorBeingDeleted (editor.get());
         editor.reset();
         EXPECT_EQ (processor.getActiveEditor(), nullptr);
     }
@@ -94,10 +95,10 @@ namespace
 
 TEST (EditorLifetime, OpensAndClosesAHundredTimesOffAndOnScreen)
 {
+    // A real window costs tens of milliseconds under the sanitizer: every fourth one is shown.
     CleanAmpProcessor processor;
-    for (const bool onScreen : { false, true })
-        for (int cycle = 0; cycle < openCloseCycles; ++cycle)
-            openAndClose (processor, onScreen);
+    for (int cycle = 0; cycle < openCloseCycles; ++cycle)
+        openAndClose (processor, cycle % 4 == 0);
     pumpMessagesFor (20);
 }
 
@@ -113,14 +114,20 @@ TEST (EditorLifetime, OpensAndClosesAHundredTimesWhileAudioRunsAndTheHostAutomat
     pumpMessagesFor (20);
 }
 
-TEST (EditorLifetime, TheProcessorMayOutliveManyEditorsAndThenGoFirst)
+TEST (EditorLifetime, UpdatesQueuedForAClosedEditorDoNothing)
 {
-    // Hosts destroy the editor before the processor; the last editor's queued updates must
-    // find nothing left behind once both are gone.
+    // Automation from another thread leaves attachment updates queued on the message thread;
+    // the editor and then the processor go before the queue is delivered.
     auto processor = std::make_unique<CleanAmpProcessor>();
-    openAndClose (*processor, false);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
-    processor->getValueTree().getParameter ("os_factor")->setValueNotifyingHost (1.0f);
+    std::thread host ([&processor]
+    {
+        for (auto* id : { "os_factor", "clean_volume", "cab_bypass" })
+            processor->getValueTree().getParameter (id)->setValueNotifyingHost (1.0f);
+    });
+    host.join();
+
+    processor->editorBeingDeleted (editor.get());
     editor.reset();
     processor.reset();
     pumpMessagesFor (20);

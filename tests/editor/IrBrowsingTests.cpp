@@ -155,7 +155,7 @@ TEST_F (IrBrowsing, ClosingTheEditorWithADialogOpenLoadsNothing)
     clickLoad (Slot::A);
     ASSERT_EQ (dialogs.launches.size(), 1u);
 
-    editor.reset();
+    closeEditor();
     dialogs.launches[0].close (impulse.file);
     EXPECT_EQ (filePath (Slot::A), juce::String());
 }
