@@ -57,7 +57,7 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
       sagReading (processorSagReading (processorToEdit)),
       fileDialogLauncher (launchAsyncFileDialog)
 {
-    using Attachment = juce::AudioProcessorValueTreeState;
+    using Tree = juce::AudioProcessorValueTreeState;
     auto& tree = processorRef.getValueTree();
 
     setLookAndFeel (&lookAndFeel);
@@ -70,15 +70,15 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     osFactorBox.addItemList ({ "2x", "4x", "8x" }, 1);
     osFactorBox.setComponentID (ids::osFactor);
     addAndMakeVisible (osFactorBox);
-    osFactorAttachment = std::make_unique<Attachment::ComboBoxAttachment> (tree, ids::osFactor, osFactorBox);
+    osFactorAttachment = std::make_unique<Tree::ComboBoxAttachment> (tree, ids::osFactor, osFactorBox);
 
     osModeBox.addItemList ({ "IIR (Min-Phase)", "Linear Phase" }, 1);
     osModeBox.setComponentID (ids::osMode);
     addAndMakeVisible (osModeBox);
-    osModeAttachment = std::make_unique<Attachment::ComboBoxAttachment> (tree, ids::osMode, osModeBox);
+    osModeAttachment = std::make_unique<Tree::ComboBoxAttachment> (tree, ids::osMode, osModeBox);
 
-    for (const auto& spec : modelControls)
-        addModelControl (spec);
+    for (const auto& modelControl : modelControls)
+        addModelControl (modelControl);
 
     const std::pair<const char*, const char*> utilityControls[] = {
         { ids::inputGain, "INPUT" }, { ids::gateThreshold, "GATE" }, { ids::postHpf, "POST HPF" },
@@ -91,23 +91,23 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     cabBypassButton.setClickingTogglesState (true);
     cabBypassButton.setComponentID (ids::cabBypass);
     addAndMakeVisible (cabBypassButton);
-    cabBypassAttachment = std::make_unique<Attachment::ButtonAttachment> (tree, ids::cabBypass, cabBypassButton);
+    cabBypassAttachment = std::make_unique<Tree::ButtonAttachment> (tree, ids::cabBypass, cabBypassButton);
 
     phaseInvertButton.setButtonText ("PHASE INV B");
     phaseInvertButton.setClickingTogglesState (true);
     phaseInvertButton.setComponentID (ids::irPhaseInvert);
     addAndMakeVisible (phaseInvertButton);
-    phaseInvertAttachment = std::make_unique<Attachment::ButtonAttachment> (tree, ids::irPhaseInvert, phaseInvertButton);
+    phaseInvertAttachment = std::make_unique<Tree::ButtonAttachment> (tree, ids::irPhaseInvert, phaseInvertButton);
 
     irAStockBox.addItemList (stockCabinetChoices(), 1);
     irAStockBox.setComponentID (ids::irAStock);
     addAndMakeVisible (irAStockBox);
-    irAStockAttachment = std::make_unique<Attachment::ComboBoxAttachment> (tree, ids::irAStock, irAStockBox);
+    irAStockAttachment = std::make_unique<Tree::ComboBoxAttachment> (tree, ids::irAStock, irAStockBox);
 
     irBStockBox.addItemList (stockCabinetChoices(), 1);
     irBStockBox.setComponentID (ids::irBStock);
     addAndMakeVisible (irBStockBox);
-    irBStockAttachment = std::make_unique<Attachment::ComboBoxAttachment> (tree, ids::irBStock, irBStockBox);
+    irBStockAttachment = std::make_unique<Tree::ComboBoxAttachment> (tree, ids::irBStock, irBStockBox);
 
     loadIrAButton.setButtonText ("Load IR A WAV...");
     loadIrAButton.setComponentID ("ir_a:load");
@@ -136,7 +136,7 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     blendSlider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 18);
     blendSlider.setComponentID (ids::irBlend);
     addAndMakeVisible (blendSlider);
-    blendAttachment = std::make_unique<Attachment::SliderAttachment> (tree, ids::irBlend, blendSlider);
+    blendAttachment = std::make_unique<Tree::SliderAttachment> (tree, ids::irBlend, blendSlider);
 
     // The value boxes were made while their sliders had no parent, from the framework's default
     // colours; this remakes them from the editor's look and feel (transparent outline).
@@ -163,36 +163,36 @@ void AmpEditorBase::setFileDialogLauncher (FileDialogLauncher newLauncher)
     fileDialogLauncher = newLauncher != nullptr ? std::move (newLauncher) : FileDialogLauncher (launchAsyncFileDialog);
 }
 
-void AmpEditorBase::addModelControl (const AmpKnobSpec& spec)
+void AmpEditorBase::addModelControl (const AmpKnobSpec& modelControl)
 {
-    using Attachment = juce::AudioProcessorValueTreeState;
+    using Tree = juce::AudioProcessorValueTreeState;
     auto& tree = processorRef.getValueTree();
 
-    if (spec.isToggle)
+    if (modelControl.isToggle)
     {
         auto toggle = std::make_unique<ToggleControl>();
-        toggle->button.setButtonText (spec.label);
+        toggle->button.setButtonText (modelControl.label);
         toggle->button.setClickingTogglesState (true);
-        toggle->button.setComponentID (spec.paramId);
+        toggle->button.setComponentID (modelControl.paramId);
         addAndMakeVisible (toggle->button);
-        toggle->attachment = std::make_unique<Attachment::ButtonAttachment> (tree, spec.paramId, toggle->button);
+        toggle->attachment = std::make_unique<Tree::ButtonAttachment> (tree, modelControl.paramId, toggle->button);
         modelToggles.push_back (std::move (toggle));
     }
-    else if (spec.isChoice)
+    else if (modelControl.isChoice)
     {
         auto choice = std::make_unique<ChoiceControl>();
-        choice->caption.setComponentID (captionId (spec.paramId));
-        showCaption (*this, choice->caption, spec.label, theme.knobText);
-        if (auto* parameter = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter (spec.paramId)))
+        choice->caption.setComponentID (captionId (modelControl.paramId));
+        showCaption (*this, choice->caption, modelControl.label, theme.knobText);
+        if (auto* parameter = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter (modelControl.paramId)))
             choice->box.addItemList (parameter->choices, 1);
-        choice->box.setComponentID (spec.paramId);
+        choice->box.setComponentID (modelControl.paramId);
         addAndMakeVisible (choice->box);
-        choice->attachment = std::make_unique<Attachment::ComboBoxAttachment> (tree, spec.paramId, choice->box);
+        choice->attachment = std::make_unique<Tree::ComboBoxAttachment> (tree, modelControl.paramId, choice->box);
         modelChoices.push_back (std::move (choice));
     }
     else
     {
-        addKnobControl (modelKnobs, spec.paramId, spec.label, theme.knobText);
+        addKnobControl (modelKnobs, modelControl.paramId, modelControl.label, theme.knobText);
     }
 }
 

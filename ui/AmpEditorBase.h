@@ -70,7 +70,7 @@ private:
     void timerCallback() override;
     void browseForWav (amp_dsp::DualIRLoader::Slot slot);
 
-    void addModelControl (const AmpKnobSpec& spec);
+    void addModelControl (const AmpKnobSpec& modelControl);
     void addKnobControl (KnobControls& knobs, const juce::String& paramId, const juce::String& caption,
                          juce::Colour textColour);
     void styleSectionLabel (juce::Label& label);

@@ -148,9 +148,9 @@ class ModelRow : public ::testing::Test
 protected:
     CleanAmpProcessor processor;
 
-    std::unique_ptr<amp_ui::AmpEditorBase> makeEditor (const std::vector<amp_ui::AmpKnobSpec>& specs)
+    std::unique_ptr<amp_ui::AmpEditorBase> makeEditor (const std::vector<amp_ui::AmpKnobSpec>& modelControls)
     {
-        return std::make_unique<amp_ui::AmpEditorBase> (processor, "TEST", "test", amp_ui::AmpTheme {}, specs);
+        return std::make_unique<amp_ui::AmpEditorBase> (processor, "TEST", "test", amp_ui::AmpTheme {}, modelControls);
     }
 };
 
@@ -185,11 +185,11 @@ TEST_F (ModelRow, ChoicesComeFirstThenKnobsThenTogglesWhateverTheListOrder)
     EXPECT_EQ (findInAmplifierPanel (*editor, "cab_bypass:caption"), nullptr);
 }
 
-TEST_F (ModelRow, ASingleSpecTakesTheWholeRow)
+TEST_F (ModelRow, ASingleControlTakesTheWholeRow)
 {
     const struct
     {
-        amp_ui::AmpKnobSpec spec;
+        amp_ui::AmpKnobSpec modelControl;
         std::vector<ExpectedBounds> expected;
     } cases[] = {
         { { "clean_bass", "BASS" }, { { "clean_bass", { 34, 120, 872, 134 } }, { "clean_bass:caption", { 34, 98, 872, 22 } } } },
@@ -198,7 +198,7 @@ TEST_F (ModelRow, ASingleSpecTakesTheWholeRow)
     };
     for (const auto& c : cases)
     {
-        auto editor = makeEditor ({ c.spec });
+        auto editor = makeEditor ({ c.modelControl });
         for (const auto& e : c.expected)
             expectBoundsInAmplifierPanel (*editor, e);
     }
