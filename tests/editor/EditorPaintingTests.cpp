@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 
 #include <cmath>
+#include <limits>
 
 namespace editor_test
 {
@@ -46,7 +47,10 @@ TEST_F (EditorPainting, SagBarGrowsFromTheLeftWithSagAndClampsAtBothEnds)
     {
         float sagDb;
         int barWidth;
-    } cases[] = { { 0.0f, 0 }, { -2.25f, 65 }, { -4.5f, 130 }, { -9.0f, 130 }, { 1.0f, 0 } };
+    } cases[] = {
+        { 0.0f, 0 }, { -2.25f, 65 }, { -4.5f, 130 }, { -9.0f, 130 }, { 1.0f, 0 },
+        { std::numeric_limits<float>::quiet_NaN(), 0 }, // a broken reading shows nothing, not a stray shape
+    };
 
     for (const auto& c : cases)
     {
