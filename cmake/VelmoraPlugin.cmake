@@ -62,6 +62,12 @@ function(velmora_use_shared_code target)
   target_link_libraries(${target} PRIVATE VelmoraClean)
 endfunction()
 
+# In the address build JUCE's leak detector counts objects as well and reports a leak through
+# the assertion log when a program ends (tests match on it).
+if(VELMORA_SANITIZER STREQUAL "address")
+  target_compile_definitions(VelmoraClean PUBLIC JUCE_CHECK_MEMORY_LEAKS=1 JUCE_LOG_ASSERTIONS=1)
+endif()
+
 # A sanitizer build exists for its test programs; the plug-in formats are not built there.
 if(VELMORA_SANITIZER)
   set_target_properties(VelmoraClean VelmoraClean_VST3 VelmoraClean_Standalone PROPERTIES EXCLUDE_FROM_ALL TRUE)
