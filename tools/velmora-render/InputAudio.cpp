@@ -8,6 +8,8 @@ namespace velmora_render
 InputAudio readWavInput (const juce::File& file, const juce::String& whatItIs)
 {
     const auto where = whatItIs.toStdString() + " " + file.getFullPathName().toStdString();
+    if (file.isDirectory())
+        throw RenderError (where + " is a folder, not a file");
     if (! file.existsAsFile())
         throw RenderError (where + " not found");
 

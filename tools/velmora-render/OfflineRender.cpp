@@ -27,7 +27,8 @@ void prepareForBounce (juce::AudioPluginInstance& instance, double sampleRate, i
     layout.inputBuses.add (channelSet (plan.inputs));
     layout.outputBuses.add (channelSet (plan.outputs));
     if (! instance.setBusesLayout (layout))
-        throw RenderError ("the plug-in does not accept the " + describe (plan).toStdString() + " layout");
+        throw RenderError ("the plug-in does not accept the " + describe (plan).toStdString()
+                           + " layout here (LV2 builds take stereo only: try --layout stereo)");
 
     // As a DAW does for an export: the plug-in may then finish pending work (IR loads)
     // before it processes a block.
