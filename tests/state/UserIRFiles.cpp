@@ -21,7 +21,7 @@ namespace
 } // namespace
 
 UserIRFiles::UserIRFiles()
-    : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velmora-state-", ""))
+    : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velmora-state-" + juce::Uuid().toString()))
 {
     root.createDirectory();
     wav = root.getChildFile ("Small Room 44k.wav");
