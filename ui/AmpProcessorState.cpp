@@ -4,6 +4,7 @@
 
 #include "ui/AmpParameterIds.h"
 #include "ui/AmpPluginProcessorBase.h"
+#include "ui/SavedStateTextCheck.h"
 
 #include <cmath>
 
@@ -64,7 +65,7 @@ void AmpPluginProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 
 void AmpPluginProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
+    if (data == nullptr || ! isSafeToParse (data, sizeInBytes))
         return;
 
     // The framework refuses short data, another magic number and a length of 0 or less,
