@@ -1,6 +1,6 @@
 // The bounce removes exactly the latency the plug-in reports and renders the tail, for any
 // block size, whether the latency is known at prepare time (VST3) or only after the first
-// block has run (LV2). A pure delay stands in for the plug-in so that the result is exact.
+// block has run (LV2), or is re-reported a few blocks late. A pure delay stands in for the plug-in so that the result is exact.
 
 #include "OfflineRender.h"
 
@@ -8,7 +8,7 @@
 
 namespace
 {
-enum class LatencyKnown { atPrepare, afterFirstBlock };
+enum class LatencyKnown { atPrepare, afterFirstBlock, afterThirdBlock };
 
 class DelayPlugin final : public juce::AudioPluginInstance
 {
@@ -31,9 +31,10 @@ public:
             setLatencySamples (delay);
     }
     void releaseResources() override {}
+    using AudioPluginInstance::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
-        if (known == LatencyKnown::afterFirstBlock)
+        if (known == LatencyKnown::afterFirstBlock || (known == LatencyKnown::afterThirdBlock && ++blocksSeen >= 3))
             setLatencySamples (delay);
         nonRealtimeSeen = isNonRealtime();
         const auto length = (size_t) delay + 1;
@@ -69,6 +70,7 @@ private:
     LatencyKnown known;
     std::vector<float> line;
     size_t position = 0;
+    int blocksSeen = 0;
 };
 
 struct AlignmentCase
@@ -120,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P (LatenciesAndBlocks, BounceAlignment,
                                              AlignmentCase { 513, 512, LatencyKnown::atPrepare },
                                              AlignmentCase { 1200, 64, LatencyKnown::afterFirstBlock },
                                              AlignmentCase { 37, 1, LatencyKnown::afterFirstBlock },
-                                             AlignmentCase { 2500, 4096, LatencyKnown::afterFirstBlock }));
+                                             AlignmentCase { 2500, 4096, LatencyKnown::afterFirstBlock },
+                                             AlignmentCase { 300, 64, LatencyKnown::afterThirdBlock }));
 
 } // namespace

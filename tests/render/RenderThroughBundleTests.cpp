@@ -222,30 +222,51 @@ TEST_F (RenderThroughBundle, Vst3AndLv2RenderTheSameFile)
     if (! juce::File (lv2Bundle()).isDirectory())
         GTEST_SKIP() << "no LV2 bundle in this build";
 
+    constexpr double rate = 48000.0;
     const auto input = scratch.file ("in.wav");
-    writeWav (input, shortNote (48000.0, 1.0), 48000.0);
-    const juce::StringArray settings { "--set", "clean_volume=6.5", "--set", "clean_treble=3", "--set", "os_factor=2x",
-                                       "--set", "input_gain=4.5", "--layout", "stereo" };
+    auto notes = shortNote (rate, 2.5);
+    notes.addFrom (0, (int) (1.25 * rate), shortNote (rate, 1.25), 0, 0, (int) (1.25 * rate));
+    writeWav (input, notes, rate);
 
-    auto render = [&] (juce::StringArray extra, const juce::String& name)
+    auto render = [&] (juce::StringArray arguments, const juce::String& name)
     {
-        auto arguments = settings;
-        arguments.addArray (extra);
-        arguments.addArray ({ "--save-state", path (scratch.file (name + ".state")), path (input),
+        arguments.addArray ({ "--layout", "stereo", "--save-state", path (scratch.file (name + ".state")), path (input),
                               path (scratch.file (name + ".wav")) });
         const auto run = runRenderer (arguments);
         EXPECT_EQ (run.exitCode, 0) << run.messages;
-        return readWav (scratch.file (name + ".wav")).samples;
+        juce::MemoryBlock state;
+        scratch.file (name + ".state").loadFileAsData (state);
+        return std::pair { readWav (scratch.file (name + ".wav")).samples, state };
     };
+    const juce::StringArray lv2 { "--plugin", lv2Bundle() };
 
-    const auto vst3 = render ({}, "vst3");
-    const auto lv2 = render ({ "--plugin", lv2Bundle() }, "lv2");
-    ASSERT_GT (vst3.getNumSamples(), 0);
-    EXPECT_LE (largestDifference (vst3, lv2), 1.0e-6f);
+    // At the defaults the two formats give the same samples from the first one on.
+    const auto [vst3Default, vst3DefaultState] = render ({}, "vst3-default");
+    const auto [lv2Default, lv2DefaultState] = render (lv2, "lv2-default");
+    ASSERT_GT (vst3Default.getNumSamples(), 0);
+    EXPECT_LE (largestDifference (vst3Default, lv2Default), 1.0e-6f);
 
-    juce::MemoryBlock a, b;
-    scratch.file ("vst3.state").loadFileAsData (a);
-    scratch.file ("lv2.state").loadFileAsData (b);
-    EXPECT_TRUE (a == b) << "the two formats hold different states";
+    // With settings both end in the same state. JUCE's LV2 host hands a state over only after
+    // the plug-in has been prepared, so its render glides from the defaults at the start;
+    // once that has settled (no reverb to carry it on) the samples agree again.
+    const juce::StringArray settings { "--set", "clean_volume=6.5", "--set", "clean_treble=3", "--set", "os_factor=2x",
+                                       "--set", "input_gain=4.5", "--set", "clean_reverb=0" };
+    auto lv2Settings = settings;
+    lv2Settings.addArray (lv2);
+    const auto [vst3Set, vst3SetState] = render (settings, "vst3-set");
+    const auto [lv2Set, lv2SetState] = render (lv2Settings, "lv2-set");
+    EXPECT_TRUE (vst3SetState == lv2SetState) << "the two formats hold different states";
+    EXPECT_FALSE (vst3SetState == vst3DefaultState);
+
+    const auto settled = (int) (1.0 * rate);
+    ASSERT_EQ (vst3Set.getNumSamples(), lv2Set.getNumSamples());
+    juce::AudioBuffer<float> vst3Late (2, vst3Set.getNumSamples() - settled), lv2Late (2, lv2Set.getNumSamples() - settled);
+    for (int c = 0; c < 2; ++c)
+    {
+        vst3Late.copyFrom (c, 0, vst3Set, c, settled, vst3Late.getNumSamples());
+        lv2Late.copyFrom (c, 0, lv2Set, c, settled, lv2Late.getNumSamples());
+    }
+    EXPECT_LE (largestDifference (vst3Late, lv2Late), 1.0e-6f);
+    EXPECT_GT (largestDifference (vst3Set, vst3Default), 1.0e-3f); // the settings did change the sound
 }
 } // namespace

@@ -51,13 +51,16 @@ RenderResult renderOffline (LoadedPlugin& plugin, const juce::AudioBuffer<float>
     result.output.clear();
 
     juce::AudioBuffer<float> block (juce::jmax (plan.inputs, plan.outputs), blockSize);
+    juce::AudioBuffer<float> raw (plan.outputs, outputLength + 2 * blockSize);
     juce::MidiBuffer noMidi;
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
-    // The latency is known for sure once a block has run, which is before any output is kept.
+    // The latency is read after every block and the output cut by the last figure: an LV2
+    // plug-in reports it through a port written before its block runs, and a plug-in may
+    // re-report it a little later (after a change of oversampling made by the state).
     int latency = 0;
-    bool latencyKnown = false;
-    for (int processed = 0; processed < outputLength + latency;)
+    int processed = 0;
+    while (processed < outputLength + latency)
     {
         const auto count = juce::jmin (blockSize, outputLength + latency - processed);
         block.setSize (block.getNumChannels(), count, false, false, true);
@@ -68,26 +71,24 @@ RenderResult renderOffline (LoadedPlugin& plugin, const juce::AudioBuffer<float>
 
         instance.processBlock (block, noMidi);
 
-        if (! latencyKnown)
-        {
-            latency = reportedLatency (plugin);
-            latencyKnown = true;
-        }
-
-        // Output sample s answers input sample s - latency.
-        const auto firstKept = juce::jmax (processed, latency);
-        const auto end = juce::jmin (processed + count, outputLength + latency);
-        for (int c = 0; c < plan.outputs && end > firstKept; ++c)
-            result.output.copyFrom (c, firstKept - latency, block, c, firstKept - processed, end - firstKept);
-
+        if (processed + count > raw.getNumSamples())
+            raw.setSize (plan.outputs, 2 * (processed + count), true, true, false);
+        for (int c = 0; c < plan.outputs; ++c)
+            raw.copyFrom (c, processed, block, c, 0, count);
         processed += count;
+        latency = reportedLatency (plugin);
+
         if (progress)
         {
             const auto elapsed = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
             const auto fraction = (double) processed / (double) (outputLength + latency);
-            progress (fraction, elapsed > 0.0 ? processed / sampleRate / elapsed : 0.0);
+            progress (juce::jmin (1.0, fraction), elapsed > 0.0 ? processed / sampleRate / elapsed : 0.0);
         }
     }
+
+    // Output sample s answers input sample s - latency.
+    for (int c = 0; c < plan.outputs; ++c)
+        result.output.copyFrom (c, 0, raw, c, latency, outputLength);
 
     result.wallSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     result.latencySamples = latency;

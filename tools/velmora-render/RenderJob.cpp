@@ -85,12 +85,12 @@ void runRenderJob (const RenderOptions& options, const juce::File& defaultBundle
 
     const auto startingState = stateToLoad.isEmpty() ? readPluginState (plugin) : stateToLoad;
     restorePluginState (plugin, applyStateEdits (startingState, edits));
-    const auto stateUsed = readPluginState (plugin);
 
     ProgressBar bar (! options.quiet && input.samples.getNumSamples() > secondsBeforeProgressIsShown * input.sampleRate);
     const auto result = renderOffline (plugin, pluginInput, input.sampleRate, options.blockSize, plan,
                                        [&bar] (double done, double speed) { bar.update (done, speed); });
     bar.finish();
+    const auto stateUsed = readPluginState (plugin);
 
     PendingOutputs outputs;
     outputs.stage (options.output, [&] (juce::OutputStream& s) { return writeWav24 (s, result.output, input.sampleRate); });
