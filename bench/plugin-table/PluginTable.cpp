@@ -1,7 +1,7 @@
 // Prints times-real-time and percent of one core for the whole Velmora Clean plug-in at
 // 44.1 and 48 kHz, stereo and mono, blocks of 64 and 512, for each oversampling setting:
 // in-process, and loaded through the VST3 boundary as velmora-render loads it.
-//   plugin-table [--seconds S]   (wall time per measurement, default 0.5)
+//   plugin-table [--seconds S]   (wall time per figure, default 0.5)
 
 #include "DemoRiff.h"
 #include "HostedState.h"

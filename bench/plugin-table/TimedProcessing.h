@@ -11,6 +11,6 @@ struct Speed
 
 /** Prepares `processor` (non-realtime, so that the first block waits for the cabinet IRs
     as a bounce does), runs half a second untimed, then times `input` in blocks of
-    `blockSize`, as many passes as fill at least `minimumSeconds` of wall time. */
+    `blockSize`, going on through the input until `minimumSeconds` of wall time are measured. */
 Speed timeProcessing (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input, double sampleRate,
                       int blockSize, double minimumSeconds);

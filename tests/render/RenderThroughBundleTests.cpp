@@ -84,8 +84,8 @@ TEST_F (RenderThroughBundle, DemoRendersA24BitFileWithTheTailAndAPicture)
     EXPECT_EQ (out.samples.getNumChannels(), 2); // a mono DI on a stereo track
     EXPECT_EQ (out.samples.getNumSamples(), in.samples.getNumSamples() + 120000);
 
-    EXPECT_TRUE (run.messages.contains ("peak ") && run.messages.contains (" dBFS, RMS ")
-                 && run.messages.contains ("x real time")) << run.messages;
+    EXPECT_TRUE (run.messages.contains ("latency ") && run.messages.contains ("peak ") && run.messages.contains (", RMS ")
+                 && run.messages.contains (" dBFS") && run.messages.contains ("x real time")) << run.messages;
     auto image = juce::ImageFileFormat::loadFrom (picture);
     EXPECT_TRUE (image.isValid());
 }

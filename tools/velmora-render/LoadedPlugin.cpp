@@ -21,8 +21,26 @@ LoadedPlugin loadVst3 (const juce::File& bundle, double sampleRate, int blockSiz
     return plugin;
 }
 
+/** JUCE's LV2 host reads the standard LV2 folders first, and the first bundle found for a
+    URI wins: an installed copy would be rendered instead of the bundle asked for. */
+void checkNoOtherCopyWouldWin (const juce::File& bundle)
+{
+    for (const auto* folder : { "~/.lv2", "/usr/lib/lv2", "/usr/local/lib/lv2", "/usr/lib64/lv2", "/usr/local/lib64/lv2" })
+        for (const auto& entry : juce::RangedDirectoryIterator (juce::File (folder), false, "*", juce::File::findDirectories))
+        {
+            const auto other = entry.getFile();
+            if (other == bundle || other.getLinkedTarget() == bundle.getLinkedTarget())
+                continue;
+            const auto manifest = other.getChildFile ("manifest.ttl");
+            if (manifest.existsAsFile() && manifest.loadFileAsString().contains ("<" + velmoraLv2Uri() + ">"))
+                throw RenderError ("another Velmora Clean LV2 bundle, " + other.getFullPathName().toStdString()
+                                   + ", would be loaded instead of the one asked for; remove it or render that one");
+        }
+}
+
 LoadedPlugin loadLv2 (const juce::File& bundle, double sampleRate, int blockSize)
 {
+    checkNoOtherCopyWouldWin (bundle);
     LoadedPlugin plugin;
     plugin.kind = PluginFormatKind::lv2;
     auto lv2 = std::make_unique<juce::LV2PluginFormat>();

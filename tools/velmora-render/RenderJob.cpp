@@ -64,10 +64,12 @@ void writeSummary (const RenderResult& result, const InputAudio& input, const ju
     const auto levels = measureLevels (result.output);
     const auto audioSeconds = result.output.getNumSamples() / input.sampleRate;
     const auto speed = result.wallSeconds > 0.0 ? audioSeconds / result.wallSeconds : 0.0;
-    std::fprintf (stderr, "velmora-render: %.2f s + %.2f s tail at %d Hz, latency %d samples, peak %s, RMS %s, %.1fx real time -> %s\n",
+    // A 24-bit file cannot hold what lies above full scale; say so rather than hide it.
+    const auto clipNote = levels.peakDbfs > 0.0 ? " (above full scale: clipped in the file)" : "";
+    std::fprintf (stderr, "velmora-render: %.2f s + %.2f s tail at %d Hz, latency %d samples, peak %s%s, RMS %s, %.1fx real time -> %s\n",
                   input.samples.getNumSamples() / input.sampleRate, result.tailSeconds, (int) input.sampleRate,
-                  result.latencySamples, formatDbfs (levels.peakDbfs).toRawUTF8(), formatDbfs (levels.rmsDbfs).toRawUTF8(),
-                  speed, output.getFullPathName().toRawUTF8());
+                  result.latencySamples, formatDbfs (levels.peakDbfs).toRawUTF8(), clipNote,
+                  formatDbfs (levels.rmsDbfs).toRawUTF8(), speed, output.getFullPathName().toRawUTF8());
 }
 } // namespace
 

@@ -20,6 +20,21 @@ int parseBlockSize (const juce::String& text)
     return text.getIntValue();
 }
 
+/** The field an option naming a file fills, or null if `argument` is no such option. */
+juce::File* fileOption (RenderOptions& options, const juce::String& argument)
+{
+    static const std::pair<const char*, juce::File RenderOptions::*> fileOptions[] = {
+        { "--ir-a", &RenderOptions::irA },           { "--ir-b", &RenderOptions::irB },
+        { "--state", &RenderOptions::stateToLoad },  { "--save-state", &RenderOptions::stateToSave },
+        { "--png", &RenderOptions::picture },        { "--save-input", &RenderOptions::inputCopy },
+        { "--plugin", &RenderOptions::pluginBundle },
+    };
+    for (const auto& [name, field] : fileOptions)
+        if (argument == name)
+            return &(options.*field);
+    return nullptr;
+}
+
 ChannelLayout parseLayout (const juce::String& text)
 {
     if (text == "mono")
@@ -61,20 +76,8 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments)
             options.settings.emplace_back (assignment.upToFirstOccurrenceOf ("=", false, false).trim(),
                                            assignment.fromFirstOccurrenceOf ("=", false, false).trim());
         }
-        else if (argument == "--ir-a")
-            options.irA = fileFromArgument (nextValue());
-        else if (argument == "--ir-b")
-            options.irB = fileFromArgument (nextValue());
-        else if (argument == "--state")
-            options.stateToLoad = fileFromArgument (nextValue());
-        else if (argument == "--save-state")
-            options.stateToSave = fileFromArgument (nextValue());
-        else if (argument == "--png")
-            options.picture = fileFromArgument (nextValue());
-        else if (argument == "--save-input")
-            options.inputCopy = fileFromArgument (nextValue());
-        else if (argument == "--plugin")
-            options.pluginBundle = fileFromArgument (nextValue());
+        else if (auto* file = fileOption (options, argument))
+            *file = fileFromArgument (nextValue());
         else if (argument == "--block")
             options.blockSize = parseBlockSize (nextValue());
         else if (argument == "--layout")
