@@ -1,17 +1,90 @@
+// The saved state: the parameter tree plus the paths of the user IR files, in the
+// framework's binary XML wrapping. IR audio is never stored; a stock cabinet is remembered
+// by its choice parameter, a user IR by its full path.
+
+#include "ui/AmpParameterIds.h"
 #include "ui/AmpPluginProcessorBase.h"
+#include "ui/SavedStateTextCheck.h"
+
+#include <cmath>
 
 namespace amp_ui
 {
+namespace
+{
+    using Slot = amp_dsp::DualIRLoader::Slot;
+
+    const juce::Identifier irAPathAttribute { "irAPath" };
+    const juce::Identifier irBPathAttribute { "irBPath" };
+    const juce::Identifier parameterValueAttribute { "value" };
+
+    // A saved path names a user IR only as a full path to an existing file. A relative
+    // path would resolve against whatever working directory the host happens to have.
+    juce::File existingIRFile (const juce::String& savedPath)
+    {
+        if (savedPath.isEmpty() || ! juce::File::isAbsolutePath (savedPath))
+            return {};
+
+        const juce::File file (savedPath);
+        return file.existsAsFile() ? file : juce::File();
+    }
+
+    // "nan" parses as a number and would pass the range clamp as NaN, reaching the DSP and
+    // the stock-index truncation. Such a value counts as missing: the parameter takes its
+    // default, as for a parameter the state lacks.
+    void dropNaNValues (juce::ValueTree& restored)
+    {
+        for (auto child : restored)
+            if (const auto* value = child.getPropertyPointer (parameterValueAttribute))
+                if (std::isnan ((double) *value))
+                    child.removeProperty (parameterValueAttribute, nullptr);
+    }
+
+    void restoreIRSlot (amp_dsp::DualIRLoader& loader, Slot slot, const juce::String& savedPath,
+                        const std::atomic<float>& stockChoice)
+    {
+        const auto file = existingIRFile (savedPath);
+
+        if (file != juce::File())
+            loader.requestFileIR (slot, file);
+        else
+            loader.requestStockIR (slot, (int) stockChoice.load());
+    }
+} // namespace
+
 void AmpPluginProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
+    auto state = parameters.copyState();
+    auto& loader = getIRLoader();
+    state.setProperty (irAPathAttribute, loader.getFilePath (Slot::A), nullptr);
+    state.setProperty (irBPathAttribute, loader.getFilePath (Slot::B), nullptr);
+
+    if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void AmpPluginProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    if (data == nullptr || ! isSafeToParse (data, sizeInBytes))
+        return;
+
+    // The framework refuses short data, another magic number and a length of 0 or less,
+    // and reads no more text than the data hold when the length field claims more.
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    auto restored = juce::ValueTree::fromXml (*xml);
+    const auto pathA = restored.getProperty (irAPathAttribute).toString();
+    const auto pathB = restored.getProperty (irBPathAttribute).toString();
+    dropNaNValues (restored);
+
+    // Stock choices that change here already reach the parameter listener; the requests
+    // below come last for each slot, so a restored file wins over its stock choice.
+    parameters.replaceState (restored);
+
+    auto& loader = getIRLoader();
+    restoreIRSlot (loader, Slot::A, pathA, *parameters.getRawParameterValue (ids::irAStock));
+    restoreIRSlot (loader, Slot::B, pathB, *parameters.getRawParameterValue (ids::irBStock));
 }
 } // namespace amp_ui
