@@ -20,6 +20,9 @@ void prepareStereo (Processor& processor, double rate = 48000.0, int maxBlock = 
 {
     processor.setPlayConfigDetails (2, 2, rate, maxBlock);
     processor.prepareToPlay (rate, maxBlock);
+    // Tests that compare two processors need both cabinets in place from the first
+    // block, not whenever the loader's worker happens to finish.
+    processor.getIRLoader().waitForPendingLoads (10000);
 }
 
 juce::AudioBuffer<float> processTone (juce::AudioProcessor& processor, int samples, int startSample = 0)
