@@ -66,3 +66,13 @@ endfunction()
 if(VELMORA_SANITIZER)
   set_target_properties(VelmoraClean VelmoraClean_VST3 VelmoraClean_Standalone PROPERTIES EXCLUDE_FROM_ALL TRUE)
 endif()
+
+# The three built-in cabinet impulse responses, embedded and read in place.
+juce_add_binary_data(VelmoraCabinetAssets
+  NAMESPACE VelmoraCabinetAssets
+  HEADER_NAME CabinetAssets.h
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/assets/open_1x12_ceramic.wav
+    ${PROJECT_SOURCE_DIR}/assets/open_1x12_alnico.wav
+    ${PROJECT_SOURCE_DIR}/assets/closed_4x12_heavy.wav)
+target_link_libraries(VelmoraClean PRIVATE VelmoraCabinetAssets)

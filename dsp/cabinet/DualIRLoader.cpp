@@ -1,28 +1,38 @@
 #include "dsp/cabinet/DualIRLoader.h"
-#include "dsp/cabinet/StockCabinetNames.h"
+#include "dsp/cabinet/StockCabinets.h"
+
+#include <algorithm>
 
 namespace amp_dsp
 {
-DualIRLoader::DualIRLoader() = default;
-DualIRLoader::~DualIRLoader() = default;
+DualIRLoader::DualIRLoader()
+    : juce::Thread ("Kestrune_IRLoaderWorker")
+{
+    startThread (juce::Thread::Priority::background);
+}
 
-void DualIRLoader::prepare (const juce::dsp::ProcessSpec&) {}
-void DualIRLoader::reset() {}
-void DualIRLoader::process (const juce::dsp::AudioBlock<float>&) {}
-
-void DualIRLoader::setCabBypass (bool) {}
-void DualIRLoader::setBlend (float) {}
-void DualIRLoader::setPhaseInvertB (bool) {}
+DualIRLoader::~DualIRLoader()
+{
+    signalThreadShouldExit();
+    notify();
+    stopThread (3000);
+}
 
 void DualIRLoader::requestStockIR (Slot slot, int stockIndex)
 {
-    const auto index = juce::isPositiveAndBelow (stockIndex, (int) stockCabinetNames.size()) ? stockIndex : 0;
-    const std::lock_guard<std::mutex> lock (requestMutex);
-    auto& info = slotInfo (slot);
-    info.currentIsFile = false;
-    info.currentStockIndex = stockIndex;
-    info.currentPath.clear();
-    info.displayName = stockCabinetNames[(size_t) index];
+    {
+        const std::lock_guard<std::mutex> lock (requestMutex);
+        auto& s = slotState (slot);
+        s.request.pending = true;
+        s.request.isFile = false;
+        s.request.stockIndex = stockIndex;
+        s.request.path.clear();
+        s.currentIsFile = false;
+        s.currentStockIndex = stockIndex;
+        s.currentPath.clear();
+        s.displayName = getStockIR (stockIndex).displayName;
+    }
+    notify();
 }
 
 void DualIRLoader::requestFileIR (Slot slot, const juce::File& file)
@@ -30,27 +40,116 @@ void DualIRLoader::requestFileIR (Slot slot, const juce::File& file)
     if (! file.existsAsFile())
         return;
 
-    const std::lock_guard<std::mutex> lock (requestMutex);
-    auto& info = slotInfo (slot);
-    info.currentIsFile = true;
-    info.currentPath = file.getFullPathName();
-    info.displayName = file.getFileName();
+    {
+        const std::lock_guard<std::mutex> lock (requestMutex);
+        auto& s = slotState (slot);
+        s.request.pending = true;
+        s.request.isFile = true;
+        s.request.path = file.getFullPathName();
+        s.currentIsFile = true;
+        s.currentPath = file.getFullPathName();
+        s.displayName = file.getFileNameWithoutExtension();
+    }
+    notify();
 }
 
 juce::String DualIRLoader::getFilePath (Slot slot) const
 {
     const std::lock_guard<std::mutex> lock (requestMutex);
-    const auto& info = slotInfo (slot);
-    return info.currentIsFile ? info.currentPath : juce::String();
+    const auto& s = slotState (slot);
+    return s.currentIsFile ? s.currentPath : juce::String();
 }
 
 juce::String DualIRLoader::getDisplayName (Slot slot) const
 {
     const std::lock_guard<std::mutex> lock (requestMutex);
-    return slotInfo (slot).displayName;
+    return slotState (slot).displayName;
 }
 
-int DualIRLoader::getIRSampleRate (Slot slot) const { return slotInfo (slot).irSampleRate.load(); }
+int DualIRLoader::getIRSampleRate (Slot slot) const { return slotState (slot).irSampleRate.load(); }
 
-bool DualIRLoader::waitForPendingLoads (int) { return true; }
+void DualIRLoader::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    const auto newRate = spec.sampleRate > 1000.0 ? spec.sampleRate : 48000.0;
+    const auto newBlockSize = juce::jmax (64, (int) spec.maximumBlockSize);
+    const auto newChannels = juce::jlimit (1, 2, (int) spec.numChannels);
+
+    {
+        const std::lock_guard<std::mutex> buildLock (engineBuildMutex);
+        const std::lock_guard<std::mutex> lock (requestMutex);
+
+        const auto rateChanged = ! prepared || std::abs (newRate - sampleRate) > 0.5;
+        sampleRate = newRate;
+        blockSize = newBlockSize;
+        numChannels = newChannels;
+
+        const auto sizeAndClear = [this] (juce::AudioBuffer<float>& buffer)
+        {
+            if (buffer.getNumChannels() != numChannels || buffer.getNumSamples() != blockSize)
+                buffer.setSize (numChannels, blockSize);
+            buffer.clear();
+        };
+
+        sizeAndClear (dryBuffer);
+        blendRamp.reset (sampleRate, 0.02);
+        wetRamp.reset (sampleRate, 0.02);
+        phaseBRamp.reset (sampleRate, 0.015);
+
+        const juce::dsp::ProcessSpec engineSpec { sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels };
+
+        for (auto& s : slots)
+        {
+            sizeAndClear (s.wetBuffer);
+            sizeAndClear (s.incomingBuffer);
+            s.fadeLength = juce::jmax (64, juce::roundToInt (sampleRate * 0.02));
+            s.fadePosition = 0;
+            for (auto& engine : s.engines)
+                engine.prepare (engineSpec);
+        }
+
+        if (rateChanged)
+        {
+            ++rateGeneration;
+            for (auto& s : slots)
+            {
+                s.switchImmediately.store (true);
+                s.fadeState.store (Idle, std::memory_order_release);
+                if (! s.request.pending)
+                    s.request = { true, s.currentIsFile, s.currentStockIndex, s.currentPath };
+            }
+        }
+
+        prepared = true;
+    }
+    notify();
+}
+
+bool DualIRLoader::waitForPendingLoads (int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+
+    for (;;)
+    {
+        bool busy = false, canProgress = true;
+        {
+            const std::lock_guard<std::mutex> lock (requestMutex);
+            for (const auto& s : slots)
+                busy = busy || s.request.pending || s.loadInFlight;
+            canProgress = prepared;
+        }
+
+        if (! busy)
+            return true;
+
+        // Only processing moves a crossfade on, and the caller is the one that processes.
+        const auto stalledOnCrossfade = workerWaitsOnCrossfade.load()
+                                        && std::any_of (slots.begin(), slots.end(), [] (const SlotState& s)
+                                                        { return s.fadeState.load() == Crossfading; });
+        const auto remainingMs = deadline - juce::Time::getMillisecondCounterHiRes();
+        if (! canProgress || stalledOnCrossfade || remainingMs <= 0.0)
+            return false;
+
+        loadSettled.wait ((int) juce::jlimit (1.0, 5.0, remainingMs));
+    }
+}
 } // namespace amp_dsp

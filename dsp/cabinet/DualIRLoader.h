@@ -1,22 +1,26 @@
 #pragma once
 
+#include "dsp/cabinet/IRRequest.h"
+
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
+#include <atomic>
 #include <mutex>
 
 namespace amp_dsp
 {
 /** The cabinet stage: two impulse-response slots, each a stock cabinet or a user WAV file.
-    Requests come from any thread; a worker of its own decodes and builds convolution
-    engines; the audio thread picks finished engines up without locks.
-    (Early form: requests are recorded and the stage passes audio unchanged.) */
-class DualIRLoader
+    Requests come from any thread; a worker of its own decodes, resamples and builds the
+    convolution engines; the audio thread picks finished engines up without locks, with an
+    equal-power crossfade when an IR was already playing, and blends A and B. */
+class DualIRLoader : private juce::Thread
 {
 public:
     enum class Slot { A = 0, B = 1 };
 
     DualIRLoader();
-    ~DualIRLoader();
+    ~DualIRLoader() override;
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
@@ -33,24 +37,72 @@ public:
     juce::String getDisplayName (Slot slot) const;
     int getIRSampleRate (Slot slot) const;
 
-    /** For offline rendering: waits until no request is pending or being built, at most
-        `timeoutMs`. Never called on a realtime audio thread. Returns true when idle. */
+    /** For offline rendering: waits until no request is pending or being built in either slot,
+        so that every finished engine is claimed at the next `process`, at most `timeoutMs`.
+        Returns false at once when nothing can move on before more audio is processed (before
+        the first `prepare`, or while the worker waits for a crossfade to end). Never call it
+        on a realtime audio thread. Returns true when idle. */
     bool waitForPendingLoads (int timeoutMs);
 
 private:
-    struct SlotInfo
+    enum FadeState : int { Idle = 0, Ready = 1, Crossfading = 2 };
+
+    struct SlotState
     {
+        std::array<juce::dsp::Convolution, 2> engines { juce::dsp::Convolution { juce::dsp::Convolution::NonUniform { 256 } },
+                                                        juce::dsp::Convolution { juce::dsp::Convolution::NonUniform { 256 } } };
+        int activeEngine = 0;
+        std::atomic<int> fadeState { Idle };
+        std::atomic<int> irSampleRate { 48000 };
+        bool hasEngine = false;
+        std::atomic<bool> switchImmediately { true };
+        int fadePosition = 0;
+        int fadeLength = 960;
+        juce::AudioBuffer<float> wetBuffer;
+        juce::AudioBuffer<float> incomingBuffer;
+
+        // Guarded by requestMutex.
+        IRRequest request;
         bool currentIsFile = false;
         int currentStockIndex = 0;
         juce::String currentPath;
         juce::String displayName { "Loading..." };
-        std::atomic<int> irSampleRate { 48000 };
+        bool loadInFlight = false;   // taken by the worker, not yet handed over or dropped
     };
 
-    SlotInfo& slotInfo (Slot slot) { return slots[(size_t) slot]; }
-    const SlotInfo& slotInfo (Slot slot) const { return slots[(size_t) slot]; }
+    void run() override;
+    bool serviceSlot (SlotState& slot);
+    bool waitForInactiveEngine (SlotState& slot);
+    void handOver (SlotState& slot, juce::AudioBuffer<float> ir, double nativeRate, int requestedRateGeneration);
 
-    std::array<SlotInfo, 2> slots;
+    void processSlot (SlotState& slot, const juce::dsp::AudioBlock<float>& dry);
+    static void runEngine (juce::dsp::Convolution& engine, const juce::dsp::AudioBlock<float>& dry, juce::AudioBuffer<float>& out);
+
+    SlotState& slotState (Slot slot) { return slots[(size_t) slot]; }
+    const SlotState& slotState (Slot slot) const { return slots[(size_t) slot]; }
+
+    std::array<SlotState, 2> slots;
     mutable std::mutex requestMutex;
+
+    // Serialises prepare (and reset) with the worker's engine build, so that they never work
+    // on one engine at once, without making a request wait for a build.
+    std::mutex engineBuildMutex;
+
+    // Written by prepare under both locks.
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    int numChannels = 2;
+    bool prepared = false;
+    int rateGeneration = 0;   // counts rate changes; a build for an older rate is never published
+
+    juce::AudioBuffer<float> dryBuffer;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> blendRamp { 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> phaseBRamp { 1.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetRamp { 1.0f };
+
+    std::atomic<bool> workerWaitsOnCrossfade { false };
+    juce::WaitableEvent loadSettled;
+
+    JUCE_DECLARE_NON_COPYABLE (DualIRLoader)
 };
 } // namespace amp_dsp

@@ -1,0 +1,135 @@
+// The audio-thread side of the cabinet: claiming finished engines, the convolutions, the
+// engine crossfade, the A/B blend, B's phase flip and the bypass. No locks, no allocation.
+#include "dsp/cabinet/DualIRLoader.h"
+
+#include <cstring>
+
+namespace amp_dsp
+{
+namespace
+{
+bool isNonFinite (float v)
+{
+    juce::uint32 bits;
+    std::memcpy (&bits, &v, sizeof (bits));
+    return (bits & 0x7f800000u) == 0x7f800000u;
+}
+
+juce::dsp::AudioBlock<float> viewOf (juce::AudioBuffer<float>& buffer, size_t numChannels, size_t numSamples)
+{
+    return juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
+}
+} // namespace
+
+void DualIRLoader::setCabBypass (bool shouldBypass) { wetRamp.setTargetValue (shouldBypass ? 0.0f : 1.0f); }
+void DualIRLoader::setBlend (float blendAtoB) { blendRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, blendAtoB)); }
+void DualIRLoader::setPhaseInvertB (bool shouldInvert) { phaseBRamp.setTargetValue (shouldInvert ? -1.0f : 1.0f); }
+
+void DualIRLoader::reset()
+{
+    // Called while no processing runs; the worker may be building, so wait for it.
+    const std::lock_guard<std::mutex> buildLock (engineBuildMutex);
+    for (auto& s : slots)
+    {
+        for (auto& engine : s.engines)
+            engine.reset();
+        s.wetBuffer.clear();
+        s.incomingBuffer.clear();
+    }
+    dryBuffer.clear();
+}
+
+void DualIRLoader::process (const juce::dsp::AudioBlock<float>& block)
+{
+    const auto n = juce::jmin (block.getNumChannels(), (size_t) numChannels);
+    const auto length = block.getNumSamples();
+    const auto chunkSize = (size_t) dryBuffer.getNumSamples();
+
+    if (n == 0 || length == 0 || chunkSize == 0)
+        return;
+
+    for (size_t start = 0; start < length; start += chunkSize)
+    {
+        const auto m = juce::jmin (chunkSize, length - start);
+        auto chunk = block.getSubsetChannelBlock (0, n).getSubBlock (start, m);
+        auto dry = viewOf (dryBuffer, n, m);
+        dry.copyFrom (chunk);
+
+        for (auto& s : slots)
+            processSlot (s, dry);
+
+        for (size_t i = 0; i < m; ++i)
+        {
+            const auto e = blendRamp.getNextValue();
+            const auto p = phaseBRamp.getNextValue();
+            const auto w = wetRamp.getNextValue();
+
+            for (size_t ch = 0; ch < n; ++ch)
+            {
+                const auto a = slots[0].wetBuffer.getSample ((int) ch, (int) i);
+                const auto b = slots[1].wetBuffer.getSample ((int) ch, (int) i);
+                const auto y = ((p * e) * b + (1.0f - e) * a) * w + (1.0f - w) * dry.getSample ((int) ch, (int) i);
+                chunk.setSample ((int) ch, (int) i, isNonFinite (y) ? 0.0f : y);
+            }
+        }
+    }
+}
+
+void DualIRLoader::runEngine (juce::dsp::Convolution& engine, const juce::dsp::AudioBlock<float>& dry, juce::AudioBuffer<float>& out)
+{
+    auto output = viewOf (out, dry.getNumChannels(), dry.getNumSamples());
+    engine.process (juce::dsp::ProcessContextNonReplacing<float> (dry, output));
+}
+
+void DualIRLoader::processSlot (SlotState& slot, const juce::dsp::AudioBlock<float>& dry)
+{
+    auto expected = (int) Ready;
+    if (slot.fadeState.compare_exchange_strong (expected, Crossfading, std::memory_order_acq_rel))
+    {
+        if (slot.switchImmediately.exchange (false) || ! slot.hasEngine)
+        {
+            slot.activeEngine = 1 - slot.activeEngine;
+            slot.hasEngine = true;
+            slot.fadeState.store (Idle, std::memory_order_release);
+        }
+        else
+        {
+            slot.fadePosition = 0;
+        }
+    }
+
+    if (! slot.hasEngine)
+    {
+        viewOf (slot.wetBuffer, dry.getNumChannels(), dry.getNumSamples()).copyFrom (dry);
+        return;
+    }
+
+    runEngine (slot.engines[(size_t) slot.activeEngine], dry, slot.wetBuffer);
+
+    if (slot.fadeState.load (std::memory_order_acquire) != Crossfading)
+        return;
+
+    runEngine (slot.engines[(size_t) (1 - slot.activeEngine)], dry, slot.incomingBuffer);
+
+    const auto fadeSamples = juce::jmax (1, slot.fadeLength);
+    for (int i = 0; i < (int) dry.getNumSamples(); ++i)
+    {
+        const auto theta = juce::jlimit (0.0f, 1.0f, (float) slot.fadePosition / (float) fadeSamples)
+                           * juce::MathConstants<float>::halfPi;
+        const auto outgoing = std::cos (theta), incoming = std::sin (theta);
+
+        for (int ch = 0; ch < (int) dry.getNumChannels(); ++ch)
+            slot.wetBuffer.setSample (ch, i, outgoing * slot.wetBuffer.getSample (ch, i)
+                                                 + incoming * slot.incomingBuffer.getSample (ch, i));
+
+        if (slot.fadePosition < fadeSamples)
+            ++slot.fadePosition;
+    }
+
+    if (slot.fadePosition >= fadeSamples)
+    {
+        slot.activeEngine = 1 - slot.activeEngine;
+        slot.fadeState.store (Idle, std::memory_order_release);
+    }
+}
+} // namespace amp_dsp
