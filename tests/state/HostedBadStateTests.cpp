@@ -183,3 +183,20 @@ TEST_F (HostedBadState, UnknownChildrenAreCarriedIntoTheNextSave)
     ASSERT_NE (future, nullptr);
     EXPECT_EQ (future->getStringAttribute ("mode"), "3");
 }
+
+TEST_F (HostedBadState, SaveAfterAStateWithGapsStatesEveryValue)
+{
+    // clean_bass and ir_blend at their defaults first, so the restore below moves neither.
+    restorePluginState (*instance, freshStateWith ([] (auto& r) { setParam (r, "ir_blend", "1"); }));
+    restorePluginState (*instance, freshStateWith ([] (auto& r) {
+                            r.removeChildElement (paramChild (r, "clean_bass"), true);
+                            setParam (r, "ir_blend", "4.5");
+                        }));
+
+    const auto root = rootOf (pluginStateOf (*instance));
+    ASSERT_NE (root, nullptr);
+    for (auto* param : root->getChildIterator())
+        EXPECT_TRUE (param->hasAttribute ("value")) << param->getStringAttribute ("id");
+    EXPECT_EQ (paramChild (*root, "clean_bass")->getDoubleAttribute ("value"), 5.0);
+    EXPECT_EQ (paramChild (*root, "ir_blend")->getDoubleAttribute ("value"), 1.0);
+}
