@@ -10,7 +10,10 @@ namespace amp_ui
 {
 namespace
 {
-    // No stray continuation bytes, no truncated or overlong sequences, nothing past U+10FFFF.
+    // UTF-8 as the framework both reads and writes it: no stray continuation bytes, no
+    // truncated or overlong sequences. Either of those can decode to a plain ASCII
+    // character such as '<'. A lead byte from 0xf0 up starts four bytes, as the framework
+    // writes any character from U+10000 on, so every text it saves passes.
     bool isWellFormedUtf8 (const unsigned char* text, size_t numBytes)
     {
         for (size_t i = 0; i < numBytes;)
@@ -28,7 +31,7 @@ namespace
                 extraBytes = 1, smallest = 0x80;
             else if ((lead & 0xf0) == 0xe0)
                 extraBytes = 2, smallest = 0x800;
-            else if ((lead & 0xf8) == 0xf0)
+            else if (lead >= 0xf0)
                 extraBytes = 3, smallest = 0x10000;
             else
                 return false;
@@ -36,7 +39,7 @@ namespace
             if (numBytes - i <= (size_t) extraBytes)
                 return false;
 
-            auto codePoint = (juce::uint32) (lead & (0x3f >> extraBytes));
+            auto codePoint = (juce::uint32) (lead & (0x7f >> extraBytes));
             for (int k = 1; k <= extraBytes; ++k)
             {
                 const auto next = text[i + (size_t) k];
@@ -45,7 +48,7 @@ namespace
                 codePoint = (codePoint << 6) | (next & 0x3f);
             }
 
-            if (codePoint < smallest || codePoint > 0x10ffff)
+            if (codePoint < smallest)
                 return false;
 
             i += (size_t) extraBytes + 1;

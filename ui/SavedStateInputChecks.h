@@ -13,10 +13,10 @@ namespace amp_ui
 /** Whether the XML text inside wrapped state data (magic, length, text) is fit for the
     framework's XML reader. That reader recurses once per nesting level, so a crafted
     state a few tens of kilobytes deep overflows the stack. Refused: text that is not
-    well-formed UTF-8 (an overlong sequence decodes to a '<' that no byte shows), text
-    with more possible element starts than any state of ours holds, and text with a
-    processing instruction after the leading declaration or a document type. Data without
-    a valid header pass here; the framework refuses them itself. */
+    well-formed UTF-8 (an overlong sequence or a stray continuation byte decodes to a '<'
+    that no byte shows), text with more possible element starts than any state of ours
+    holds, and text with a processing instruction after the leading declaration or with a
+    document type. Data without a valid header pass here; the framework refuses them. */
 bool isSafeToParse (const void* data, int sizeInBytes);
 
 /** False when an element repeats an attribute name (well-formed XML never does), counting

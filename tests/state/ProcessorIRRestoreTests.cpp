@@ -191,3 +191,21 @@ TEST_F (ProcessorIRRestore, MalformedDataLeavesBothSlotsAlone)
     processor.setStateInformation (nullptr, 64);
     EXPECT_EQ (save(), before);
 }
+
+TEST_F (ProcessorIRRestore, PathsWithAnyCharacterTheFrameworkWritesComeBack)
+{
+    // U+1FFFFF is what the framework makes of a file name with bytes that are not UTF-8.
+    for (const auto& name : { juce::String (juce::CharPointer_UTF8 ("Amp \xf0\x9f\x8e\xb8 \xc3\xa9")),
+                              "Odd " + juce::String::charToString ((juce::juce_wchar) 0x1fffff) })
+    {
+        SCOPED_TRACE (name.toStdString());
+        const auto file = files.folder().getChildFile (name + ".wav");
+        ASSERT_TRUE (files.wav44k().copyFileTo (file));
+        loader().requestFileIR (Slot::B, file);
+        const auto state = save();
+
+        CleanAmpProcessor reopened;
+        reopened.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (reopened.getIRLoader().getFilePath (Slot::B), file.getFullPathName());
+    }
+}
