@@ -10,10 +10,10 @@ namespace amp_ui
 {
 namespace
 {
-    // UTF-8 as the framework both reads and writes it: no stray continuation bytes, no
-    // truncated or overlong sequences. Either of those can decode to a plain ASCII
-    // character such as '<'. A lead byte from 0xf0 up starts four bytes, as the framework
-    // writes any character from U+10000 on, so every text it saves passes.
+    // UTF-8 as the framework reads it: no stray continuation bytes, no truncated or overlong
+    // sequences, any of which can decode to a plain ASCII character such as '<'. A lead
+    // byte from 0xf0 up starts four bytes, as in the framework's reader. (Saves are ASCII:
+    // the framework writes every other character as a numeric reference.)
     bool isWellFormedUtf8 (const unsigned char* text, size_t numBytes)
     {
         for (size_t i = 0; i < numBytes;)

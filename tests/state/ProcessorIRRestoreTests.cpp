@@ -192,9 +192,10 @@ TEST_F (ProcessorIRRestore, MalformedDataLeavesBothSlotsAlone)
     EXPECT_EQ (save(), before);
 }
 
-TEST_F (ProcessorIRRestore, PathsWithAnyCharacterTheFrameworkWritesComeBack)
+TEST_F (ProcessorIRRestore, PathsBeyondAsciiComeBack)
 {
-    // U+1FFFFF is what the framework makes of a file name with bytes that are not UTF-8.
+    // Saved as numeric references; U+1FFFFF is what the framework makes of name bytes
+    // that are not UTF-8.
     for (const auto& name : { juce::String (juce::CharPointer_UTF8 ("Amp \xf0\x9f\x8e\xb8 \xc3\xa9")),
                               "Odd " + juce::String::charToString ((juce::juce_wchar) 0x1fffff) })
     {
