@@ -2,13 +2,16 @@
 # sources once into the static library `VelmoraClean`; the VST3, the Standalone, the
 # tests, the benchmarks and the tools all link that one library.
 
+set(VELMORA_LV2_URI "urn:morvane:velmora-clean")
+
 juce_add_plugin(VelmoraClean
   PRODUCT_NAME "Velmora Clean"
   COMPANY_NAME "Morvane"
   VERSION 1.0.0
   PLUGIN_MANUFACTURER_CODE Kest
   PLUGIN_CODE RavU
-  FORMATS VST3 Standalone
+  FORMATS VST3 LV2 Standalone
+  LV2URI "${VELMORA_LV2_URI}"
   VST3_CATEGORIES Fx Distortion
   IS_SYNTH FALSE
   NEEDS_MIDI_INPUT FALSE
@@ -36,6 +39,9 @@ target_compile_definitions(VelmoraClean
     JUCE_VST3_CAN_REPLACE_VST2=0
     # Tests and the renderer host the built bundle through the same library.
     JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=1
+    # Debian's JUCE names the LV2 plug-in by its product name unless the URI is defined here.
+    JucePlugin_LV2URI="${VELMORA_LV2_URI}"
     JUCE_MODAL_LOOPS_PERMITTED=0)
 
 target_link_libraries(VelmoraClean
@@ -51,6 +57,9 @@ target_link_libraries(VelmoraClean
 set(VELMORA_VST3_PATH
   "${CMAKE_BINARY_DIR}/VelmoraClean_artefacts/${CMAKE_BUILD_TYPE}/VST3/Velmora Clean.vst3"
   CACHE INTERNAL "Built VST3 bundle")
+set(VELMORA_LV2_PATH
+  "${CMAKE_BINARY_DIR}/VelmoraClean_artefacts/${CMAKE_BUILD_TYPE}/LV2/Velmora Clean.lv2"
+  CACHE INTERNAL "Built LV2 bundle")
 
 # Gives a test, benchmark or tool the shared code: the same module headers, the same
 # JUCE configuration macros and the one compiled copy of JUCE.
@@ -62,9 +71,15 @@ function(velmora_use_shared_code target)
   target_link_libraries(${target} PRIVATE VelmoraClean)
 endfunction()
 
+# In the address build JUCE's leak detector counts objects as well and reports a leak through
+# the assertion log when a program ends (tests match on it).
+if(VELMORA_SANITIZER STREQUAL "address")
+  target_compile_definitions(VelmoraClean PUBLIC JUCE_CHECK_MEMORY_LEAKS=1 JUCE_LOG_ASSERTIONS=1)
+endif()
+
 # A sanitizer build exists for its test programs; the plug-in formats are not built there.
 if(VELMORA_SANITIZER)
-  set_target_properties(VelmoraClean VelmoraClean_VST3 VelmoraClean_Standalone PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  set_target_properties(VelmoraClean VelmoraClean_VST3 VelmoraClean_LV2 VelmoraClean_Standalone PROPERTIES EXCLUDE_FROM_ALL TRUE)
 endif()
 
 # The three built-in cabinet impulse responses, embedded and read in place.

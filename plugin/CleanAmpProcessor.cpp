@@ -2,6 +2,7 @@
 #include "plugin/CleanParameterIds.h"
 #include "ui/AmpParameterIds.h"
 #include "dsp/engine/CleanAmpEngine.h"
+#include "ui/AmpEditorBase.h"
 
 CleanAmpProcessor::CleanAmpProcessor()
     : AmpPluginProcessorBase ("Velmora Clean", createParameterLayout(), std::make_unique<amp_dsp::CleanAmpEngine>())
@@ -36,7 +37,34 @@ juce::AudioProcessorValueTreeState::ParameterLayout CleanAmpProcessor::createPar
 
 juce::AudioProcessorEditor* CleanAmpProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    const amp_ui::AmpTheme theme {
+        juce::Colour (0xff121110), // background
+        juce::Colour (0xff1c1b18), // panelFill
+        juce::Colour (0xffc9b896), // panelOutline
+        juce::Colour (0xffd9a441), // spare1
+        juce::Colour (0xffeb7a34), // accent
+        juce::Colour (0xff1e1d1b), // knobBody
+        juce::Colour (0xffc9b896), // knobTrack
+        juce::Colour (0xfff5ebd6), // knobPointer
+        juce::Colour (0xfff2e8d5), // knobText
+        juce::Colour (0xffa69b87), // spare2
+        juce::Colour (0xff100f0e), // cabPanelFill
+    };
+
+    const std::vector<amp_ui::AmpKnobSpec> knobs {
+        { clean_ids::volume, "VOLUME" },
+        { clean_ids::treble, "TREBLE" },
+        { clean_ids::bass, "BASS" },
+        { clean_ids::reverb, "REVERB" },
+        { clean_ids::tremSpeed, "TREM SPEED" },
+        { clean_ids::tremIntensity, "TREM INTENSITY" },
+    };
+
+    // Built from UTF-8 bytes: a plain literal would not carry the bullets through juce::String.
+    const auto subtitle = juce::String::fromUTF8 ("6V6 Tube Clean  \xe2\x80\xa2  Mid-Scoop Passive Stack  \xe2\x80\xa2  "
+                                                  "Spring Tank & Optical Pulse  \xe2\x80\xa2  Tube Rectifier Sag");
+
+    return new amp_ui::AmpEditorBase (*this, "VELMORA CLEAN", subtitle, theme, knobs);
 }
 
 void CleanAmpProcessor::pushModelParameters()

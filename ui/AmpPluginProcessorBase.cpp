@@ -34,12 +34,15 @@ AmpPluginProcessorBase::AmpPluginProcessorBase (const juce::String& name,
 
     for (auto* id : listenedParameterIds)
         parameters.addParameterListener (id, this);
+
+    latencyFollower.start();
 }
 
 AmpPluginProcessorBase::~AmpPluginProcessorBase()
 {
     // Queued message-thread callbacks hold the flag and must find it false.
     aliveFlag->store (false);
+    latencyFollower.stop();
 
     for (auto* id : listenedParameterIds)
         parameters.removeParameterListener (id, this);
@@ -47,33 +50,120 @@ AmpPluginProcessorBase::~AmpPluginProcessorBase()
 
 const juce::String AmpPluginProcessorBase::getName() const { return modelName; }
 
-void AmpPluginProcessorBase::prepareToPlay (double, int)
+void AmpPluginProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const juce::dsp::ProcessSpec baseSpec {
+        sampleRate > 1000.0 ? sampleRate : 48000.0,
+        (juce::uint32) juce::jmax (maximumExpectedSamplesPerBlock, 64),
+        (juce::uint32) juce::jlimit (1, 2, getTotalNumOutputChannels()),
+    };
+
     readFrameworkParameters();
     pushModelParameters();
+    chain.prepare (baseSpec);
+    setLatencySamples (chain.getOversamplingLatency());
 }
 
-void AmpPluginProcessorBase::releaseResources() {}
+void AmpPluginProcessorBase::releaseResources() { chain.reset(); }
 
 void AmpPluginProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const auto numInputs = getTotalNumInputChannels();
-    const auto numOutputs = getTotalNumOutputChannels();
-    for (auto channel = numInputs; channel < numOutputs; ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+    // An offline render must hear the cabinet it asked for, not the one still loading.
+    if (isNonRealtime())
+        chain.getLoader().waitForPendingLoads (10000);
 
+    prepareChannels (buffer);
     readFrameworkParameters();
     pushModelParameters();
+
+    const auto numChannels = juce::jmin (getTotalNumOutputChannels(), 2, buffer.getNumChannels());
+    if (numChannels > 0)
+        chain.process (juce::dsp::AudioBlock<float> (buffer.getArrayOfWritePointers(), (size_t) numChannels,
+                                                     0, (size_t) buffer.getNumSamples()));
 
     auto* engine = chain.getEngine();
     sagDb.store (engine != nullptr ? engine->getSagDb() : 0.0f, std::memory_order_relaxed);
 }
 
-void AmpPluginProcessorBase::readFrameworkParameters() {}
+void AmpPluginProcessorBase::prepareChannels (juce::AudioBuffer<float>& buffer) const
+{
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    const auto numSamples = buffer.getNumSamples();
 
-void AmpPluginProcessorBase::parameterChanged (const juce::String&, float) {}
+    if (numInputs == 1 && numOutputs == 2)
+    {
+        if (numSamples > 0 && ! buffer.hasBeenCleared())
+            buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+        return;
+    }
+
+    for (auto channel = numInputs; channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+}
+
+void AmpPluginProcessorBase::readFrameworkParameters()
+{
+    const auto isOn = [] (const std::atomic<float>* value) { return value->load() >= 0.5f; };
+    auto& input = chain.getInputStage();
+    auto& stage = chain.getEngineStage();
+    auto& loader = chain.getLoader();
+    auto& post = chain.getPostStage();
+
+    if (inputGain != nullptr)
+        input.setInputGainDb (inputGain->load());
+    if (gateThreshold != nullptr)
+        input.setGateThresholdDb (gateThreshold->load());
+
+    auto selection = stage.getRequestedSelection();
+    if (osFactor != nullptr)
+        selection.factorIndex = (int) osFactor->load();
+    if (osMode != nullptr)
+        selection.mode = (int) osMode->load();
+    stage.setRequestedSelection (selection);
+
+    if (cabBypass != nullptr)
+        loader.setCabBypass (isOn (cabBypass));
+    if (irBlend != nullptr)
+        loader.setBlend (irBlend->load());
+    if (irPhaseInvert != nullptr)
+        loader.setPhaseInvertB (isOn (irPhaseInvert));
+
+    if (postHpf != nullptr)
+        post.setHighPassFrequency (postHpf->load());
+    if (postLpf != nullptr)
+        post.setLowPassFrequency (postLpf->load());
+    if (outputLevel != nullptr)
+        post.setOutputLevelDb (outputLevel->load());
+}
+
+void AmpPluginProcessorBase::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID == ids::irAStock)
+        chain.getLoader().requestStockIR (amp_dsp::DualIRLoader::Slot::A, (int) newValue);
+    else if (parameterID == ids::irBStock)
+        chain.getLoader().requestStockIR (amp_dsp::DualIRLoader::Slot::B, (int) newValue);
+    else if (parameterID == ids::osFactor || parameterID == ids::osMode)
+        postLatencyReport();
+}
+
+void AmpPluginProcessorBase::postLatencyReport()
+{
+    // Posting allocates and locks, which the audio thread (host automation) must not do;
+    // there the follower reports once the block has made the switch.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || ! messageManager->isThisTheMessageThread())
+        return;
+
+    juce::MessageManager::callAsync ([alive = aliveFlag, this]
+    {
+        if (! alive->load())
+            return;
+        latencyFollower.reportNow();
+    });
+}
 
 double AmpPluginProcessorBase::getTailLengthSeconds() const { return 2.5; }
 bool AmpPluginProcessorBase::acceptsMidi() const { return false; }

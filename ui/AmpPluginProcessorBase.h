@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/chain/AmpChain.h"
+#include "ui/OversamplingLatencyFollower.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -65,6 +66,8 @@ protected:
 
 private:
     void readFrameworkParameters();
+    void prepareChannels (juce::AudioBuffer<float>& buffer) const;
+    void postLatencyReport();
 
     juce::String modelName;
     std::shared_ptr<std::atomic<bool>> aliveFlag;
@@ -82,6 +85,9 @@ private:
     std::atomic<float>* postHpf = nullptr;
     std::atomic<float>* postLpf = nullptr;
     std::atomic<float>* outputLevel = nullptr;
+
+    // After the chain, which it watches, so that it stops first.
+    OversamplingLatencyFollower latencyFollower { *this, chain };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpPluginProcessorBase)
 };

@@ -1,20 +1,12 @@
 // The audio-thread side of the cabinet: claiming finished engines, the convolutions, the
 // engine crossfade, the A/B blend, B's phase flip and the bypass. No locks, no allocation.
 #include "dsp/cabinet/DualIRLoader.h"
-
-#include <cstring>
+#include "dsp/cabinet/NonFiniteSamples.h"
 
 namespace amp_dsp
 {
 namespace
 {
-bool isNonFinite (float v)
-{
-    juce::uint32 bits;
-    std::memcpy (&bits, &v, sizeof (bits));
-    return (bits & 0x7f800000u) == 0x7f800000u;
-}
-
 juce::dsp::AudioBlock<float> viewOf (juce::AudioBuffer<float>& buffer, size_t numChannels, size_t numSamples)
 {
     return juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);

@@ -1,10 +1,10 @@
 #include "dsp/cabinet/IRDecoder.h"
+#include "dsp/cabinet/NonFiniteSamples.h"
 #include "dsp/cabinet/StockCabinets.h"
 #include "dsp/cabinet/WavStructureCheck.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <cstring>
 #include <memory>
 
 namespace amp_dsp
@@ -13,21 +13,6 @@ namespace
 {
 // Only the first two seconds at the source's own rate are used.
 juce::int64 maxFramesFor (double rate) { return (juce::int64) (2.0 * rate); }
-
-void zeroNonFinite (juce::AudioBuffer<float>& buffer)
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        auto* samples = buffer.getWritePointer (ch);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            juce::uint32 bits;
-            std::memcpy (&bits, samples + i, sizeof (bits));
-            if ((bits & 0x7f800000u) == 0x7f800000u)
-                samples[i] = 0.0f;
-        }
-    }
-}
 
 bool decode (std::unique_ptr<juce::AudioFormatReader> reader, LoadedIR& result)
 {

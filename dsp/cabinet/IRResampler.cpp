@@ -1,4 +1,5 @@
 #include "dsp/cabinet/IRResampler.h"
+#include "dsp/cabinet/NonFiniteSamples.h"
 
 #include <cmath>
 
@@ -54,7 +55,6 @@ juce::AudioBuffer<float> resampleIR (juce::AudioBuffer<float> buffer, double nat
     {
         const auto* src = buffer.getReadPointer (ch);
         auto* dst = out.getWritePointer (ch);
-        double total = 0.0;
 
         for (int j = 0; j < m; ++j)
         {
@@ -75,14 +75,24 @@ juce::AudioBuffer<float> resampleIR (juce::AudioBuffer<float> buffer, double nat
             }
 
             dst[j] = (float) (sum * plan.gain);
-            total += dst[j];
         }
+    }
 
+    // Samples near the float limit can add up beyond it; no infinity may reach an engine.
+    zeroNonFinite (out);
+
+    for (int ch = 0; ch < out.getNumChannels(); ++ch)
+    {
+        auto* dst = out.getWritePointer (ch);
+        double total = 0.0;
+        for (int j = 0; j < m; ++j)
+            total += dst[j];
         const auto mean = (float) (total / m);
         for (int j = 0; j < m; ++j)
             dst[j] -= mean;
     }
 
+    zeroNonFinite (out);
     return out;
 }
 } // namespace amp_dsp

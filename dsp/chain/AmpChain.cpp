@@ -5,7 +5,40 @@ namespace amp_dsp
 AmpChain::AmpChain (std::unique_ptr<AmpEngine> engineToUse)
     : engine (std::move (engineToUse))
 {
+    stage.setEngine (engine.get());
     loader.requestStockIR (DualIRLoader::Slot::A, stockIndexA);
     loader.requestStockIR (DualIRLoader::Slot::B, stockIndexB);
+}
+
+void AmpChain::prepare (const juce::dsp::ProcessSpec& hostSpec)
+{
+    baseSpec = hostSpec;
+    inputStage.prepare (baseSpec.sampleRate);
+    stage.prepare (baseSpec);
+    loader.prepare (baseSpec);
+    post.prepare (baseSpec);
+}
+
+void AmpChain::process (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    inputStage.process (block);
+    stage.process (block);
+    loader.process (block);
+    post.process (block);
+}
+
+void AmpChain::reset()
+{
+    inputStage.resetToIdle();
+    stage.reset();
+    if (engine != nullptr)
+        engine->reset();
+    loader.reset();
+    post.reset();
+}
+
+int AmpChain::getOversamplingLatency() const noexcept
+{
+    return stage.getLatencySamples (stage.getActiveSelection());
 }
 } // namespace amp_dsp

@@ -2,23 +2,51 @@
 
 #include "dsp/AmpEngine.h"
 #include "dsp/cabinet/DualIRLoader.h"
+#include "dsp/chain/InputGateStage.h"
+#include "dsp/chain/OversampledEngineStage.h"
+#include "dsp/chain/PostFilterStage.h"
 
 #include <memory>
 
 namespace amp_dsp
 {
-/** Owns all signal state of the plug-in: the engine and the stages around it. */
+/** Owns all signal state of the plug-in and runs one block through it, in place:
+    input gain and gate, the oversampled engine, the cabinet, the post filters.
+    Members are declared so that destruction runs post stage, loader, oversamplers and
+    last the engine, which the stages point into. */
 class AmpChain
 {
 public:
     explicit AmpChain (std::unique_ptr<AmpEngine> engineToUse);
 
+    /** Prepares every stage for the host-rate spec (rate, block size and channels already
+        limited by the caller). */
+    void prepare (const juce::dsp::ProcessSpec& hostSpec);
+
+    /** Runs the block through every stage, in place. */
+    void process (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    /** Returns every stage to its idle state without freeing anything. */
+    void reset();
+
+    /** The active oversampler's latency in host samples. Safe from any thread. */
+    int getOversamplingLatency() const noexcept;
+
     AmpEngine* getEngine() const noexcept { return engine.get(); }
+    const juce::dsp::ProcessSpec& getBaseSpec() const noexcept { return baseSpec; }
+    InputGateStage& getInputStage() noexcept { return inputStage; }
+    OversampledEngineStage& getEngineStage() noexcept { return stage; }
+    const OversampledEngineStage& getEngineStage() const noexcept { return stage; }
     DualIRLoader& getLoader() noexcept { return loader; }
+    PostFilterStage& getPostStage() noexcept { return post; }
 
 private:
     std::unique_ptr<AmpEngine> engine;
     int stockIndexA = 0, stockIndexB = 1;
+    juce::dsp::ProcessSpec baseSpec { 48000.0, 512, 2 };
+    InputGateStage inputStage;
+    OversampledEngineStage stage;
     DualIRLoader loader;
+    PostFilterStage post;
 };
 } // namespace amp_dsp

@@ -1,11 +1,135 @@
 #include "dsp/engine/CleanAmpEngine.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "dsp/engine/CleanAmpLaws.h"
+
 namespace amp_dsp
 {
-void CleanAmpEngine::prepare (const juce::dsp::ProcessSpec& spec) { sampleRate = spec.sampleRate > 1000.0 ? spec.sampleRate : 48000.0; }
-void CleanAmpEngine::reset() {}
-void CleanAmpEngine::setParameter (unsigned int, float) {}
-void CleanAmpEngine::process (const juce::dsp::AudioBlock<float>&) {}
-float CleanAmpEngine::getSagDb() const { return 0.0f; }
-const char* CleanAmpEngine::getEngineName() const { return "chowdsp_wdf (Velmora Clean)"; }
+namespace
+{
+// Within single-precision epsilon: JUCE's own test of a new target differs between versions.
+bool sameTarget (float a, float b) noexcept
+{
+    const auto difference = std::abs (a - b);
+    return difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b))
+           || difference < std::numeric_limits<float>::min();
+}
+
+constexpr std::array<double, CleanAmpEngine::numKnobs> rampSeconds { 0.015, 0.02, 0.02, 0.02, 0.025, 0.02 };
+} // namespace
+
+CleanAmpEngine::CleanAmpEngine()
+{
+    for (auto& smoother : knobSmoothers)
+        smoother.reset (0);
+}
+
+void CleanAmpEngine::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate > 1000.0 ? spec.sampleRate : 48000.0;
+
+    for (auto& channel : channels)
+        channel.prepare (sampleRate);
+
+    tremolo.prepare (sampleRate);
+
+    for (size_t i = 0; i < numKnobs; ++i)
+    {
+        knobSmoothers[i].reset ((int) (rampSeconds[i] * sampleRate));
+        knobSmoothers[i].setCurrentAndTargetValue (knobTargets[i]);
+    }
+
+    reset();
+}
+
+void CleanAmpEngine::reset()
+{
+    for (auto& channel : channels)
+        channel.reset();
+    tremolo.reset();
+}
+
+void CleanAmpEngine::setParameter (unsigned int index, float value)
+{
+    if (index >= numKnobs)
+        return;
+
+    const auto limited = juce::jlimit (0.0f, 1.0f, value);
+    knobTargets[index] = limited;
+
+    auto& smoother = knobSmoothers[index];
+    if (! sameTarget (limited, smoother.getTargetValue()))
+        smoother.setTargetValue (limited);
+}
+
+CleanFrame CleanAmpEngine::nextFrame() noexcept
+{
+    const auto vol = knobSmoothers[volume].getNextValue();
+    const auto trebleKnob = knobSmoothers[treble].getNextValue();
+    const auto bassKnob = knobSmoothers[bass].getNextValue();
+    const auto rev = (double) knobSmoothers[reverb].getNextValue();
+    const auto speed = (double) knobSmoothers[tremSpeed].getNextValue();
+    const auto depth = (double) knobSmoothers[tremIntensity].getNextValue();
+
+    const auto cellLevel = tremolo.advance (speed);
+
+    if (vol != lawVolume)
+    {
+        lawVolume = vol;
+        lawVolumeGain = clean_laws::volumeGain ((double) vol);
+    }
+
+    return { (double) bassKnob,
+             (double) trebleKnob,
+             lawVolumeGain,
+             clean_laws::brightWeight ((double) vol),
+             clean_laws::reverbMix (rev),
+             clean_laws::tremoloLevel (depth, cellLevel),
+             clean_laws::tremoloHeadroom (depth, cellLevel) };
+}
+
+void CleanAmpEngine::process (const juce::dsp::AudioBlock<float>& block)
+{
+    const auto numSamples = block.getNumSamples();
+    const auto numChannels = std::min<size_t> (block.getNumChannels(), channels.size());
+    if (numSamples == 0 || numChannels == 0)
+        return;
+
+    std::array<float*, 2> data {};
+    for (size_t ch = 0; ch < numChannels; ++ch)
+        data[ch] = block.getChannelPointer (ch);
+
+    std::array<CleanFrame, chunkLength> frames;
+    std::array<std::array<double, chunkLength>, 2> chunk;
+    const std::array<double*, 2> chunkPointers { chunk[0].data(), chunk[1].data() };
+
+    for (size_t start = 0; start < numSamples; start += chunkLength)
+    {
+        const auto length = std::min (chunkLength, numSamples - start);
+        for (size_t n = 0; n < length; ++n)
+            frames[n] = nextFrame();
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            for (size_t n = 0; n < length; ++n)
+                chunk[ch][n] = (double) data[ch][start + n];
+
+        CleanChannel::processChunk (channels.data(), numChannels, chunkPointers.data(), frames.data(), length);
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            for (size_t n = 0; n < length; ++n)
+                data[ch][start + n] = (float) chunk[ch][n];
+    }
+}
+
+float CleanAmpEngine::getSagDb() const
+{
+    return channels[0].getSagDb();
+}
+
+const char* CleanAmpEngine::getEngineName() const
+{
+    return "chowdsp_wdf (Velmora Clean)";
+}
 } // namespace amp_dsp

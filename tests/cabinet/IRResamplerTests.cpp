@@ -107,3 +107,13 @@ TEST (IRResampler, BesselI0MatchesReferenceValues)
     for (const auto& [x, expected] : reference)
         EXPECT_NEAR (besselI0 (x) / expected, 1.0, 1e-12) << x;
 }
+
+TEST (IRResampler, SamplesNearTheFloatLimitGiveNoInfinity)
+{
+    juce::AudioBuffer<float> loud (1, 300);
+    for (int i = 0; i < 300; ++i)
+        loud.setSample (0, i, i < 150 ? 3.0e38f : -3.0e38f);
+    const auto out = resampleIR (loud, 96000.0, 48000.0);   // the taps add up to about twice the input
+    for (int i = 0; i < out.getNumSamples(); ++i)
+        ASSERT_TRUE (std::isfinite (out.getSample (0, i))) << "sample " << i;
+}

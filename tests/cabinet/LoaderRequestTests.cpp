@@ -39,7 +39,7 @@ std::vector<std::vector<float>> longDecay (int numSamples)
     std::vector<float> ir ((size_t) numSamples);
     for (int i = 0; i < numSamples; ++i)
         ir[(size_t) i] = 0.5f * std::exp (-i / 3000.0f) * (i % 2 == 0 ? 1.0f : -1.0f);
-    return { ir, ir };
+    return { ir };
 }
 } // namespace
 
@@ -124,7 +124,7 @@ TEST (LoaderRequests, RequestsInQuickSuccessionWhileBusyBuildOnlyTheLast)
     LoaderHarness h;
     h.loader.requestStockIR (Slot::B, 0);
     h.prepare (48000.0);
-    h.loadFile (Slot::A, "slow", longDecay (88200), 44100);   // two seconds to resample
+    h.loadFile (Slot::A, "slow", longDecay (44100), 44100);   // two seconds to resample
     juce::Thread::sleep (20);
     for (int index : { 1, 0, 2 })
         h.loader.requestStockIR (Slot::A, index);
@@ -157,7 +157,7 @@ TEST (LoaderRequests, PrepareReloadsOnlyWhenTheRateChanges)
 TEST (LoaderRequests, OfflineWaitMakesTheFirstProcessedSampleUseTheNewIR)
 {
     LoaderHarness h;
-    const auto file = h.irFile ("big", longDecay (88200), 44100);
+    const auto file = h.irFile ("big", longDecay (44100), 44100);
     h.loader.requestFileIR (Slot::A, file);
     h.loader.requestStockIR (Slot::B, 0);
     h.prepare();
@@ -172,26 +172,10 @@ TEST (LoaderRequests, OfflineWaitMakesTheFirstProcessedSampleUseTheNewIR)
         ASSERT_NEAR (actual[(size_t) i], expected.getSample (0, i), 1e-4) << "sample " << i;
 }
 
-// Slot A plays 0.5, crossfades towards 0.25, and a request for 0.125 waits for the fade.
-void startACrossfadeWithAThirdRequestWaiting (LoaderHarness& h)
-{
-    h.loadFile (Slot::A, "first", { impulse (0.5f) });
-    h.loader.requestStockIR (Slot::B, 0);
-    h.prepare();
-    h.settle();
-    h.runConstant (512);
-
-    h.loadFile (Slot::A, "second", { impulse (0.25f) });
-    h.settle();
-    h.runConstant (64);
-    h.loadFile (Slot::A, "third", { impulse (0.125f) });
-    EXPECT_FALSE (h.loader.waitForPendingLoads (2000)) << "nothing moves until more audio runs";
-}
-
 TEST (LoaderRequests, DestroyingWhileTheWorkerWaitsOnACrossfadeIsPrompt)
 {
     auto h = std::make_unique<LoaderHarness>();
-    startACrossfadeWithAThirdRequestWaiting (*h);
+    h->startCrossfadeWithARequestWaiting();
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     h.reset();
@@ -201,7 +185,7 @@ TEST (LoaderRequests, DestroyingWhileTheWorkerWaitsOnACrossfadeIsPrompt)
 TEST (LoaderRequests, ARequestDuringACrossfadeIsBuiltAfterIt)
 {
     LoaderHarness h;
-    startACrossfadeWithAThirdRequestWaiting (h);
+    h.startCrossfadeWithARequestWaiting();
     h.runConstant (960);                                  // the first crossfade ends
     h.settle();
     const auto out = h.runConstant (2048);

@@ -74,6 +74,22 @@ struct LoaderHarness
         return processInBlocks (loader, std::move (signal), hostBlock);
     }
 
+    /** Slot A plays 0.5, crossfades towards 0.25, and a request for 0.125 waits for the fade. */
+    void startCrossfadeWithARequestWaiting()
+    {
+        loadFile (Slot::A, "first", { impulse (0.5f) });
+        loader.requestStockIR (Slot::B, 0);
+        prepare();
+        settle();
+        runConstant (512);
+
+        loadFile (Slot::A, "second", { impulse (0.25f) });
+        settle();
+        runConstant (64);
+        loadFile (Slot::A, "third", { impulse (0.125f) });
+        EXPECT_FALSE (loader.waitForPendingLoads (2000)) << "nothing moves until more audio runs";
+    }
+
     juce::AudioBuffer<float> runConstant (int numSamples, float value = 1.0f, int hostBlock = 512)
     {
         return run (constantSignal (2, numSamples, value), hostBlock);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+namespace amp_dsp
+{
+/** Input gain followed by a linked stereo noise gate with hysteresis and hold, at the host
+    rate. The gate opens at the threshold, closes 4 dB below it after a 35 ms hold, and is
+    off altogether at the bottom of the threshold range. */
+class InputGateStage
+{
+public:
+    void prepare (double sampleRate);
+    void process (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    /** Back to an open gate at full gain with an empty envelope; the input gain keeps its ramp. */
+    void resetToIdle() noexcept;
+
+    void setInputGainDb (float decibels) noexcept;
+    void setGateThresholdDb (float decibels) noexcept;
+
+    bool isGateOpen() const noexcept { return gateOpen; }
+    float getGateGain() const noexcept { return gateGain; }
+
+private:
+    bool isGateOff() const noexcept { return gateThresholdDb <= -79.5f; }
+    void followEnvelope (float peak) noexcept;
+    void updateGateState() noexcept;
+    void glideGateGain() noexcept;
+
+    double sampleRate = 48000.0;
+    float inputGainDb = 0.0f;
+    float gateThresholdDb = -80.0f;
+    float gateOpenLevel = 0.0001f;
+    float gateCloseLevel = 0.000063f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGain;
+    float envAttack = 0.9f;
+    float envRelease = 0.999f;
+    float gainAttack = 0.95f;
+    float gainRelease = 0.999f;
+    int holdSamples = 1680;
+    float envelope = 0.0f;
+    float gateGain = 1.0f;
+    int holdCounter = 0;
+    bool gateOpen = true;
+};
+} // namespace amp_dsp

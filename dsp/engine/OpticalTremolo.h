@@ -1,0 +1,27 @@
+#pragma once
+
+namespace amp_dsp
+{
+/** A lamp-and-light-cell tremolo: an LFO drives a lamp whose brightness the cell follows,
+    quickly as it brightens (10 ms) and slowly as it darkens (34 ms). One tremolo serves
+    both channels, so they pulse in phase. */
+class OpticalTremolo
+{
+public:
+    void prepare (double sampleRate) noexcept;
+    void reset() noexcept;
+
+    /** Advances one sample frame at the given speed (0..1) and returns the cell level g (0..1). */
+    double advance (double speed) noexcept;
+
+    double getPhase() const noexcept { return tremPhase; }
+    double getLevel() const noexcept { return optoLevel; }
+
+private:
+    double sampleRate = 48000.0;
+    double tremPhase = 0.0;
+    double optoLevel = 0.0;
+    double optoAttackCoeff = 0.99;
+    double optoReleaseCoeff = 0.999;
+};
+} // namespace amp_dsp

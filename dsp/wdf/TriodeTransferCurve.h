@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cmath>
+
+#include "dsp/wdf/FastTanh.h"
+
+namespace amp_dsp::wdf
+{
+/** The static plate curve of a triode stage: inverting and asymmetric. Positive drive
+    saturates smoothly at -P (tanh); negative drive approaches +N with a softer knee
+    (exponent 2.2) and a slope reduced to 0.85. The rest offset makes a drive equal to
+    the bias give exactly 0. */
+struct TriodeTransferCurve
+{
+    double positiveLimit; // P
+    double negativeLimit; // N
+    double drive;
+    double restOffset; // P tanh(drive * bias / P)
+
+    static TriodeTransferCurve make (double headroom, double positiveSwing, double negativeSwing,
+                                     double drive, double bias) noexcept
+    {
+        const auto p = headroom * positiveSwing;
+        return { p, headroom * negativeSwing, drive, p * fastTanh (drive * bias / p) };
+    }
+
+    double operator() (double u) const noexcept
+    {
+        return shape (u) + restOffset;
+    }
+
+private:
+    double shape (double u) const noexcept
+    {
+        if (u >= 0.0)
+            return -positiveLimit * fastTanh (drive * u / positiveLimit);
+
+        constexpr double knee = 2.2;
+        const auto t = 0.85 * drive * (-u) / negativeLimit;
+        return negativeLimit * t / std::pow (1.0 + std::pow (t, knee), 1.0 / knee);
+    }
+};
+} // namespace amp_dsp::wdf

@@ -1,0 +1,166 @@
+#include "dsp/wdf/WdfPassiveToneStack.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/wdf/GaussJordanSolve.h"
+
+namespace amp_dsp::wdf
+{
+namespace
+{
+constexpr int ground = -1;
+
+// The node pair each port connects, + node first (port order of the root).
+struct PortNodes
+{
+    int plus;
+    int minus;
+};
+constexpr std::array<PortNodes, 4> portNodes { { { 0, ground }, { 0, 1 }, { 2, 3 }, { 2, 4 } } };
+
+constexpr int outputNode = 5;
+
+double taperedBass (double position, bool logTaper) noexcept
+{
+    if (! logTaper)
+        return position;
+    const auto b = std::clamp (position, 0.0, 1.0);
+    return (std::pow (10.0, 1.45 * b) - 1.0) / (std::pow (10.0, 1.45) - 1.0);
+}
+} // namespace
+
+WdfPassiveToneStack::WdfPassiveToneStack() = default;
+
+void WdfPassiveToneStack::setParams (const Params& newParams)
+{
+    params = newParams;
+    source.setResistanceValue (std::max (params.sourceResistance, 100.0));
+    trebleCapacitor.setCapacitanceValue (std::max (params.trebleCap, 1.0e-12));
+    bassCapacitor.setCapacitanceValue (std::max (params.bassCap, 1.0e-12));
+    midCapacitor.setCapacitanceValue (std::max (params.midCap, 1.0e-12));
+    needsUpdate = true;
+}
+
+void WdfPassiveToneStack::setPositions (double bass, double mid, double treble) noexcept
+{
+    constexpr double threshold = 1.0e-5;
+    if (std::abs (bass - bassPosition) > threshold || std::abs (mid - midPosition) > threshold
+        || std::abs (treble - treblePosition) > threshold)
+    {
+        bassPosition = bass;
+        midPosition = mid;
+        treblePosition = treble;
+        needsUpdate = true;
+    }
+}
+
+double WdfPassiveToneStack::getBassPotResistance() const noexcept
+{
+    return std::max (taperedBass (bassPosition, params.bassLogTaper) * params.bassPot + 100.0, 100.0);
+}
+
+void WdfPassiveToneStack::updateScattering() noexcept
+{
+    needsUpdate = false;
+
+    const std::array<double, numPorts> portG {
+        1.0 / std::max (source.wdf.R, 1.0e-9),
+        1.0 / std::max (trebleCapacitor.wdf.R, 1.0e-9),
+        1.0 / std::max (bassCapacitor.wdf.R, 1.0e-9),
+        1.0 / std::max (midCapacitor.wdf.R, 1.0e-9),
+    };
+
+    const auto midOhm = params.fixedMid ? params.midResistance : params.midResistance * midPosition + 100.0;
+    struct Branch
+    {
+        int from;
+        int to;
+        double ohm;
+    };
+    const std::array<Branch, 6> resistors { {
+        { 0, 2, std::max (params.slopeResistance, 100.0) },
+        { 1, 5, std::max ((1.0 - treblePosition) * params.treblePot + 100.0, 100.0) },
+        { 5, 3, std::max (treblePosition * params.treblePot + 100.0, 100.0) },
+        { 3, 4, getBassPotResistance() },
+        { 4, ground, std::max (midOhm, 100.0) },
+        { 5, ground, std::max (params.loadResistance, 1000.0) },
+    } };
+
+    // [A | B]: nodal matrix of every conductance, and per port column its +G / -G.
+    std::array<std::array<double, numNodes + numPorts>, numNodes> augmented {};
+    const auto stamp = [&augmented] (int from, int to, double g)
+    {
+        if (from != ground)
+            augmented[(size_t) from][(size_t) from] += g;
+        if (to != ground)
+            augmented[(size_t) to][(size_t) to] += g;
+        if (from != ground && to != ground)
+        {
+            augmented[(size_t) from][(size_t) to] -= g;
+            augmented[(size_t) to][(size_t) from] -= g;
+        }
+    };
+
+    for (const auto& r : resistors)
+        stamp (r.from, r.to, 1.0 / r.ohm);
+
+    for (size_t p = 0; p < numPorts; ++p)
+    {
+        stamp (portNodes[p].plus, portNodes[p].minus, portG[p]);
+        if (portNodes[p].plus != ground)
+            augmented[(size_t) portNodes[p].plus][numNodes + p] += portG[p];
+        if (portNodes[p].minus != ground)
+            augmented[(size_t) portNodes[p].minus][numNodes + p] -= portG[p];
+    }
+
+    gaussJordanSolve<numNodes, numPorts> (augmented);
+
+    // X = A^-1 B: node voltages per incident port wave.
+    const auto x = [&augmented] (int node, size_t port)
+    { return node == ground ? 0.0 : augmented[(size_t) node][numNodes + port]; };
+
+    Root::Matrix scattering {};
+    for (size_t p = 0; p < numPorts; ++p)
+        for (size_t q = 0; q < numPorts; ++q)
+            scattering[p][q] = 2.0 * (x (portNodes[p].plus, q) - x (portNodes[p].minus, q)) - (p == q ? 1.0 : 0.0);
+    root.setSMatrixData (scattering);
+
+    for (size_t q = 0; q < numPorts; ++q)
+        outputWeights[q] = x (outputNode, q);
+}
+
+void WdfPassiveToneStack::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 1000.0 ? newSampleRate : 48000.0;
+    trebleCapacitor.prepare (sampleRate);
+    bassCapacitor.prepare (sampleRate);
+    midCapacitor.prepare (sampleRate);
+    needsUpdate = true;
+    updateScattering();
+    reset();
+}
+
+void WdfPassiveToneStack::reset() noexcept
+{
+    trebleCapacitor.reset();
+    bassCapacitor.reset();
+    midCapacitor.reset();
+    source.setVoltage (0.0);
+}
+
+double WdfPassiveToneStack::processSample (double input) noexcept
+{
+    if (needsUpdate)
+        updateScattering();
+
+    source.setVoltage (input);
+    root.compute();
+
+    const auto& a = root.getIncidentWaves();
+    double nodeVoltage = 0.0;
+    for (size_t q = 0; q < numPorts; ++q)
+        nodeVoltage += outputWeights[q] * a[q];
+    return params.makeupGain * nodeVoltage;
+}
+} // namespace amp_dsp::wdf

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+
+#include "dsp/wdf/elements/WdfElements.h"
+
+namespace amp_dsp::wdf
+{
+/** The passive treble/bass/mid network between the first triode stage and the volume
+    control. The input source and the three capacitors hang on one R-type root; every
+    resistor, the pots included, lives in the root's scattering matrix, which the stack
+    computes with its own nodal analysis of the six-node network whenever a pot or an
+    element value changes. The output is the treble wiper's node voltage. */
+class WdfPassiveToneStack
+{
+public:
+    struct Params
+    {
+        double sourceResistance = 38000.0;
+        double slopeResistance = 100000.0;
+        double treblePot = 250000.0;
+        double bassPot = 250000.0;
+        double midResistance = 6800.0;
+        double loadResistance = 1000000.0;
+        double trebleCap = 250.0e-12;
+        double bassCap = 100.0e-9;
+        double midCap = 47.0e-9;
+        bool fixedMid = true;
+        bool bassLogTaper = true;
+        double makeupGain = 2.8;
+    };
+
+    /** The root never recomputes the matrix by itself: the stack does, on its own schedule. */
+    struct NoOpImpedanceCalc
+    {
+        template <typename Adaptor>
+        static void calcImpedance (Adaptor&) noexcept {}
+    };
+
+    WdfPassiveToneStack();
+
+    void setParams (const Params& newParams);
+    const Params& getParams() const noexcept { return params; }
+
+    /** Stores new pot positions only when one moved by more than 1e-5. */
+    void setPositions (double bass, double mid, double treble) noexcept;
+    bool needsScatteringUpdate() const noexcept { return needsUpdate; }
+    void updateScattering() noexcept;
+
+    void prepare (double newSampleRate);
+    void reset() noexcept;
+
+    double processSample (double input) noexcept;
+
+    /** Resistance of the bass pot (with its 100 ohm end) for the stored bass position. */
+    double getBassPotResistance() const noexcept;
+
+private:
+    using Source = wdft::ResistiveVoltageSourceT<double>;
+    using Capacitor = wdft::CapacitorT<double>;
+    using Root = wdft::RootRtypeAdaptor<double, NoOpImpedanceCalc, Source, Capacitor, Capacitor, Capacitor>;
+
+    static constexpr int numNodes = 6;
+    static constexpr int numPorts = 4;
+
+    Params params;
+    double sampleRate = 48000.0;
+    double bassPosition = 0.5;
+    double midPosition = 0.5;
+    double treblePosition = 0.5;
+    bool needsUpdate = true;
+
+    Source source { params.sourceResistance };
+    Capacitor trebleCapacitor { params.trebleCap, 48000.0 };
+    Capacitor bassCapacitor { params.bassCap, 48000.0 };
+    Capacitor midCapacitor { params.midCap, 48000.0 };
+    Root root { source, trebleCapacitor, bassCapacitor, midCapacitor };
+
+    std::array<double, numPorts> outputWeights {};
+};
+} // namespace amp_dsp::wdf

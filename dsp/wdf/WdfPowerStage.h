@@ -1,0 +1,81 @@
+#pragma once
+
+#include "dsp/wdf/WdfRcHighPass.h"
+#include "dsp/wdf/WdfRcLowPass.h"
+#include "dsp/wdf/elements/WdfElements.h"
+
+namespace amp_dsp::wdf
+{
+/** The 6V6 output stage with its tube-rectified supply: global negative feedback with a
+    presence shelf, a diode-pair clipper as a wave digital filter, a supply-dependent soft
+    limiter, the output transformer's band limits, and a sag envelope that lowers the
+    headroom and raises the drive after loud passages. */
+class WdfPowerStage
+{
+public:
+    struct Params
+    {
+        double drive = 1.2;
+        double headroom = 1.1;
+        double expansion = 0.04;
+        double feedback = 0.45;
+        double sagDepth = 0.3;
+        double sagAttackMs = 10.0;
+        double sagReleaseMs = 110.0;
+        double outputLowPassHz = 9500.0;
+        double outputHighPassHz = 42.0;
+        double presenceHz = 2400.0;
+        double outputLevel = 1.0;
+    };
+
+    WdfPowerStage();
+
+    void setParams (const Params& newParams);
+    const Params& getParams() const noexcept { return params; }
+
+    /** Strength of the presence shelf in the feedback path. */
+    void setPresence (double newPresence) noexcept { presence = newPresence; }
+
+    void prepare (double newSampleRate);
+    void reset() noexcept;
+
+    double processSample (double x) noexcept;
+
+    /** Supply sag of the most recent sample, 20 log10 of the supply factor (0 or negative). */
+    float getSagReadingDb() const noexcept;
+
+private:
+    using Source = wdft::ResistiveVoltageSourceT<double>;
+    using Capacitor = wdft::CapacitorT<double>;
+    using Resistor = wdft::ResistorT<double>;
+    using SourceBranch = wdft::WDFSeriesT<double, Source, Capacitor>;
+    using SourceSide = wdft::PolarityInverterT<double, SourceBranch>;
+    using ClipperNetwork = wdft::WDFParallelT<double, SourceSide, Resistor>;
+
+    void updateFilters();
+
+    Params params;
+    double sampleRate = 48000.0;
+    double presence = 0.0;
+
+    Source source { 12000.0 };
+    Capacitor capacitor { 47.0e-9, 48000.0 };
+    SourceBranch sourceBranch { source, capacitor };
+    Resistor load { 100000.0 };
+    SourceSide sourceSide { sourceBranch }; // keeps the clipper in phase, the feedback negative
+    ClipperNetwork clipperNetwork { sourceSide, load };
+    wdft::DiodePairT<double, ClipperNetwork> diodePair { clipperNetwork, 2.5e-8, 0.27 };
+
+    WdfRcLowPass bandLowPass;
+    WdfRcHighPass bandHighPass;
+    WdfRcHighPass presenceHighPass;
+    WdfRcHighPass dcHighPass;
+
+    double attackCoeff = 0.0;
+    double releaseCoeff = 0.0;
+    double sagEnvelope = 0.0;
+    double feedbackMemory = 0.0;
+    // The reading is 20 log10 of this factor; the log is taken when the reading is asked for.
+    double lastSupplyFactor = 1.0;
+};
+} // namespace amp_dsp::wdf

@@ -1,0 +1,74 @@
+#include "dsp/wdf/WdfTriodeStage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace amp_dsp::wdf
+{
+WdfTriodeStage::WdfTriodeStage()
+{
+    setParams (params);
+}
+
+void WdfTriodeStage::setParams (const Params& newParams)
+{
+    params = newParams;
+    curveHeadroom = -1.0;
+    source.setResistanceValue (std::max (params.sourceResistance, 1000.0));
+    couplingCapacitor.setCapacitanceValue (std::max (params.couplingCapacitance, 1.0e-10));
+    gridLeak.setResistanceValue (std::max (params.gridResistance, 47000.0));
+    gridCapacitor.setCapacitanceValue (std::max (params.gridCapacitance, 1.0e-11));
+    couplingHighPass.setCutoff (params.outputHighPassHz, 100000.0);
+    shelfHighPass.setCutoff (params.shelfHighPassHz, 100000.0);
+}
+
+void WdfTriodeStage::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 1000.0 ? newSampleRate : 48000.0;
+    couplingCapacitor.prepare (sampleRate);
+    gridCapacitor.prepare (sampleRate);
+    shelfHighPass.prepare (sampleRate);
+    couplingHighPass.prepare (sampleRate);
+    setParams (params);
+    clearNetworkState();
+}
+
+void WdfTriodeStage::reset() noexcept
+{
+    clearNetworkState();
+    shelfHighPass.reset();
+    couplingHighPass.reset();
+}
+
+void WdfTriodeStage::clearNetworkState() noexcept
+{
+    couplingCapacitor.reset();
+    gridCapacitor.reset();
+}
+
+double WdfTriodeStage::processSample (double x, double headroom) noexcept
+{
+    if (! std::isfinite (x))
+        x = 0.0;
+    source.setVoltage (std::clamp (x * params.inputGain, -24.0, 24.0));
+
+    gridDiode.incident (gridNetwork.reflected());
+    gridNetwork.incident (gridDiode.reflected());
+
+    const auto gridVoltage = wdft::voltage (gridNode);
+    const auto driveSignal = params.bias + gridVoltage + params.shelfMix * shelfHighPass.processSample (gridVoltage);
+
+    // The headroom only moves while the tremolo pulses: rebuild the curve's limits (and
+    // the tanh of its rest offset) only when it changed.
+    const auto limitedHeadroom = std::clamp (headroom, 0.55, 1.15);
+    if (limitedHeadroom != curveHeadroom)
+    {
+        curve = TriodeTransferCurve::make (limitedHeadroom, params.positiveSwing, params.negativeSwing,
+                                           params.drive, params.bias);
+        curveHeadroom = limitedHeadroom;
+    }
+
+    const auto y = couplingHighPass.processSample (curve (driveSignal));
+    return std::isfinite (y) ? y : 0.0;
+}
+} // namespace amp_dsp::wdf

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "dsp/wdf/TriodeTransferCurve.h"
+#include "dsp/wdf/WdfRcHighPass.h"
+#include "dsp/wdf/elements/WdfElements.h"
+
+namespace amp_dsp::wdf
+{
+/** One triode gain stage: the grid network (source, coupling capacitor, grid leak, grid
+    capacitance and the grid-current diode) as a wave digital filter, then a static
+    inverting plate curve with a treble shelf on its drive, then the coupling high-pass. */
+class WdfTriodeStage
+{
+public:
+    struct Params
+    {
+        double sourceResistance = 68000.0;
+        double couplingCapacitance = 22.0e-9;
+        double gridResistance = 1.0e6;
+        double gridCapacitance = 150.0e-12;
+        double outputHighPassHz = 18.0;
+        double inputGain = 4.5;
+        double positiveSwing = 1.15;
+        double negativeSwing = 1.45;
+        double bias = 0.14;
+        double drive = 1.0;
+        double shelfHighPassHz = 140.0;
+        double shelfMix = 0.25;
+    };
+
+    WdfTriodeStage();
+
+    void setParams (const Params& newParams);
+    const Params& getParams() const noexcept { return params; }
+
+    void prepare (double newSampleRate);
+    void reset() noexcept;
+
+    /** headroom scales both output limits; it is held to 0.55..1.15. */
+    double processSample (double x, double headroom) noexcept;
+
+private:
+    using Source = wdft::ResistiveVoltageSourceT<double>;
+    using Capacitor = wdft::CapacitorT<double>;
+    using Resistor = wdft::ResistorT<double>;
+    using SourceBranch = wdft::WDFSeriesT<double, Source, Capacitor>;
+    using GridNode = wdft::WDFParallelT<double, Resistor, Capacitor>;
+    using SourceSide = wdft::PolarityInverterT<double, SourceBranch>;
+    using GridNetwork = wdft::WDFParallelT<double, SourceSide, GridNode>;
+
+    void clearNetworkState() noexcept;
+
+    Params params;
+    double sampleRate = 48000.0;
+
+    Source source { params.sourceResistance };
+    Capacitor couplingCapacitor { params.couplingCapacitance, 48000.0 };
+    SourceBranch sourceBranch { source, couplingCapacitor };
+    Resistor gridLeak { params.gridResistance };
+    Capacitor gridCapacitor { params.gridCapacitance, 48000.0 };
+    GridNode gridNode { gridLeak, gridCapacitor };
+    SourceSide sourceSide { sourceBranch }; // the grid follows the input's polarity
+    GridNetwork gridNetwork { sourceSide, gridNode };
+    // Grid current: conducts when the grid swings positive.
+    wdft::DiodeT<double, GridNetwork> gridDiode { gridNetwork, 1.0e-9, 0.11 };
+
+    WdfRcHighPass shelfHighPass;
+    WdfRcHighPass couplingHighPass;
+
+    TriodeTransferCurve curve {};
+    double curveHeadroom = -1.0; // the headroom `curve` was built for; -1: none yet
+};
+} // namespace amp_dsp::wdf

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dsp/wdf/elements/DiodeRoot.h"
+#include "dsp/wdf/elements/Omega.h"
+
+namespace amp_dsp::wdft
+{
+/** Two antiparallel diodes as the root of a tree, in the most accurate form of
+    Werner et al. 2015 (eqn 39), which corrects for the reverse diode with a second
+    omega evaluation:
+    b = a - 2 Vt l [w(ln(R Is / Vt) + l a / Vt) - w(ln(R Is / Vt) - l a / Vt)], l = sign(a). */
+template <typename T, typename Next>
+class DiodePairT final : public DiodeRoot<T, Next>
+{
+public:
+    DiodePairT (Next& n, T saturationCurrent, T thermalVoltage)
+        : DiodeRoot<T, Next> (n, saturationCurrent, thermalVoltage)
+    {
+        this->calcImpedance();
+    }
+
+    inline T reflected() noexcept
+    {
+        const auto a = this->wdf.a;
+        const auto lambda = (T) ((a > (T) 0) - (a < (T) 0));
+        const auto lambdaAOverVt = lambda * a * this->oneOverVt;
+        this->wdf.b = a - (T) 2 * this->Vt * lambda
+                              * (Omega::omega4 (this->logR_Is_overVt + lambdaAOverVt)
+                                 - Omega::omega4 (this->logR_Is_overVt - lambdaAOverVt));
+        return this->wdf.b;
+    }
+};
+} // namespace amp_dsp::wdft

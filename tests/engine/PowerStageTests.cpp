@@ -1,0 +1,133 @@
+// The power stage: the supply sag's time constants and floor, the presence shelf and
+// its negative feedback.
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EngineTestSignals.h"
+#include "dsp/engine/CleanCircuitValues.h"
+#include "dsp/wdf/WdfPowerStage.h"
+
+namespace
+{
+using amp_dsp::wdf::WdfPowerStage;
+constexpr double rate = 96000.0;
+
+// A power stage with a shallow sag, so the envelope barely lowers its own target and the
+// reading shows the envelope directly: E = (1 - 10^(dB / 20)) / sagDepth.
+struct ShallowSagStage
+{
+    static constexpr double depth = 0.01;
+    WdfPowerStage stage;
+
+    ShallowSagStage()
+    {
+        auto params = amp_dsp::clean_circuit::powerStage();
+        params.sagDepth = depth;
+        stage.setParams (params);
+        stage.prepare (rate);
+    }
+
+    double envelope() const { return (1.0 - std::pow (10.0, stage.getSagReadingDb() / 20.0)) / depth; }
+
+    std::vector<double> run (double amplitude, double seconds)
+    {
+        std::vector<double> trace;
+        const auto n = (size_t) (seconds * rate);
+        for (size_t i = 0; i < n; ++i)
+        {
+            stage.processSample (amplitude * std::sin (2.0 * engine_test::pi * 1000.0 * (double) i / rate));
+            trace.push_back (envelope());
+        }
+        return trace;
+    }
+};
+} // namespace
+
+TEST (PowerStage, SagRisesWithThe12msAttackAndRecoversWithThe125msRelease)
+{
+    ShallowSagStage s;
+    EXPECT_EQ (s.stage.getSagReadingDb(), 0.0f);
+
+    const auto rise = s.run (30.0, 0.3);
+    const auto plateau = rise.back();
+    ASSERT_GT (plateau, 1.0);
+    size_t reached = 0;
+    while (rise[reached] < (1.0 - std::exp (-1.0)) * plateau)
+        ++reached;
+    EXPECT_NEAR ((double) reached / rate, 0.012, 0.0025) << "time to 63 % of the plateau";
+
+    const auto fall = s.run (0.0, 0.4);
+    // The signal dies within a few ms; after that the envelope decays freely.
+    const auto at = [&] (double t) { return fall[(size_t) (t * rate)]; };
+    const auto tau = 0.2 / std::log (at (0.1) / at (0.3));
+    EXPECT_NEAR (tau, 0.125, 0.004);
+}
+
+TEST (PowerStage, SustainedOverdriveHoldsTheSupplyAtItsFloor)
+{
+    // A deep sag reaches the 0.55 floor (-5.19 dB), and the reading stops there.
+    WdfPowerStage stage;
+    auto params = amp_dsp::clean_circuit::powerStage();
+    params.sagDepth = 1.0;
+    stage.setParams (params);
+    stage.prepare (rate);
+    float lowest = 0.0f;
+    for (int i = 0; i < (int) (0.5 * rate); ++i)
+    {
+        stage.processSample (100.0 * std::sin (2.0 * engine_test::pi * 500.0 * i / rate));
+        lowest = std::min (lowest, stage.getSagReadingDb());
+    }
+    EXPECT_NEAR (stage.getSagReadingDb(), 20.0 * std::log10 (0.55), 1.0e-4);
+    EXPECT_NEAR (lowest, 20.0 * std::log10 (0.55), 1.0e-4);
+
+    stage.reset();
+    EXPECT_EQ (stage.getSagReadingDb(), 0.0f);
+    stage.processSample (100.0);
+    stage.prepare (rate);
+    EXPECT_EQ (stage.getSagReadingDb(), 0.0f);
+}
+
+TEST (PowerStage, FeedbackIsNegativeAndPresenceLiftsOnlyTheTreble)
+{
+    const auto gainDb = [] (double feedback, double presence, double f)
+    {
+        WdfPowerStage stage;
+        auto params = amp_dsp::clean_circuit::powerStage();
+        params.feedback = feedback;
+        stage.setParams (params);
+        stage.setPresence (presence);
+        stage.prepare (rate);
+        const auto x = engine_test::sine (f, 0.01, rate, 38400);
+        std::vector<double> y;
+        for (const auto v : x)
+            y.push_back (stage.processSample (v));
+        return engine_test::gainDb (y, f, rate, 19200, 0.01);
+    };
+
+    // Negative feedback lowers the loop's gain below that of the open stage with the
+    // same makeup (1 + 0.65 x feedback).
+    const auto openWithMakeup = gainDb (0.0, 0.0, 1000.0) + 20.0 * std::log10 (1.0 + 0.65 * 0.6);
+    EXPECT_LT (gainDb (0.6, 0.0, 1000.0), openWithMakeup - 1.0);
+
+    EXPECT_NEAR (gainDb (0.6, 0.25, 300.0), gainDb (0.6, 0.0, 300.0), 0.1);
+    EXPECT_GT (gainDb (0.6, 0.25, 6000.0), gainDb (0.6, 0.0, 6000.0) + 0.2);
+}
+
+TEST (PowerStage, NonFiniteInputIsTakenAsSilence)
+{
+    WdfPowerStage a, b;
+    for (auto* s : { &a, &b })
+    {
+        s->setParams (amp_dsp::clean_circuit::powerStage());
+        s->prepare (rate);
+    }
+    for (int i = 0; i < 2000; ++i)
+    {
+        const auto x = 0.5 * std::sin (0.01 * i);
+        const auto bad = i == 700 ? std::numeric_limits<double>::quiet_NaN() : i == 900 ? INFINITY : x;
+        const auto good = (i == 700 || i == 900) ? 0.0 : x;
+        ASSERT_EQ (a.processSample (bad), b.processSample (good)) << i;
+    }
+}

@@ -1,0 +1,108 @@
+// The optical tremolo's rate and light cell, and the spring tank's timing and silence.
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dsp/engine/OpticalTremolo.h"
+#include "dsp/engine/SpringReverb.h"
+
+TEST (OpticalTremolo, RateFollowsTheSpeedAtAnyPreparedRate)
+{
+    struct Case
+    {
+        double speed, hz;
+    };
+    const Case cases[] = { { 0.0, 1.0 }, { 0.5, 3.625 }, { 1.0, 11.5 } };
+
+    for (const auto rate : { 48000.0, 384000.0 })
+        for (const auto& c : cases)
+        {
+            amp_dsp::OpticalTremolo tremolo;
+            tremolo.prepare (rate);
+            std::vector<size_t> wraps;
+            double previous = 0.0;
+            for (size_t n = 0; wraps.size() < 3; ++n)
+            {
+                tremolo.advance (c.speed);
+                if (tremolo.getPhase() < previous)
+                    wraps.push_back (n);
+                previous = tremolo.getPhase();
+            }
+            EXPECT_NEAR ((double) (wraps[2] - wraps[1]), rate / c.hz, 1.0) << "speed " << c.speed << " at " << rate;
+        }
+}
+
+TEST (OpticalTremolo, TheCellCannotFollowFastPulsesDownToDark)
+{
+    const auto lowestLevelOfLastCycle = [] (double speed)
+    {
+        amp_dsp::OpticalTremolo tremolo;
+        tremolo.prepare (96000.0);
+        const auto period = (int) (96000.0 / (1.0 + 10.5 * speed * speed));
+        double lowest = 1.0;
+        for (int n = 0; n < 5 * period; ++n)
+        {
+            const auto g = tremolo.advance (speed);
+            EXPECT_TRUE (g >= 0.0 && g <= 1.0);
+            if (n >= 4 * period)
+                lowest = std::min (lowest, g);
+        }
+        return lowest;
+    };
+    EXPECT_LT (lowestLevelOfLastCycle (0.0), 0.01);
+    EXPECT_GT (lowestLevelOfLastCycle (1.0), 0.1);
+}
+
+namespace
+{
+std::vector<double> impulseResponse (amp_dsp::SpringReverb& reverb, size_t n)
+{
+    std::vector<double> y;
+    for (size_t i = 0; i < n; ++i)
+        y.push_back (reverb.processSample (i == 0 ? 1.0 : 0.0));
+    return y;
+}
+} // namespace
+
+TEST (SpringReverb, FirstArrivalAfter29p7msAtEachRate)
+{
+    for (const auto rate : { 48000.0, 96000.0, 192000.0 })
+    {
+        amp_dsp::SpringReverb reverb;
+        reverb.prepare (rate);
+        const auto y = impulseResponse (reverb, (size_t) (0.05 * rate));
+        size_t first = 0;
+        while (y[first] == 0.0)
+            ++first;
+        EXPECT_EQ (first, (size_t) std::floor (0.0297 * rate)) << rate;
+    }
+}
+
+TEST (SpringReverb, LineLengthsAt96kHz)
+{
+    amp_dsp::SpringReverb reverb;
+    reverb.prepare (96000.0);
+    const double expected[] = { 2851.2, 3561.6, 4214.4 };
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR (reverb.getDelaySamples (k), expected[k], 1.0e-9);
+
+    reverb.prepare (1.6e6);
+    EXPECT_EQ (reverb.getDelaySamples (2), 49148.0) << "the longest line is held inside its buffer";
+    EXPECT_NEAR (reverb.getDelaySamples (0), 0.0297 * 1.6e6, 1.0e-6);
+}
+
+TEST (SpringReverb, ResetLeavesExactSilenceAndTheTankStaysBounded)
+{
+    amp_dsp::SpringReverb reverb;
+    reverb.prepare (48000.0);
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<double> noise (-1000.0, 1000.0);
+    for (int i = 0; i < 48000; ++i)
+        ASSERT_LT (std::abs (reverb.processSample (noise (rng))), 10.0);
+
+    reverb.reset();
+    for (int i = 0; i < 48000; ++i)
+        ASSERT_EQ (reverb.processSample (0.0), 0.0) << i;
+}

@@ -1,0 +1,107 @@
+// The triode stage: its plate curve's limits and rest point, silence, and the clamps
+// that keep the tremolo and odd component values from breaking it.
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EngineTestSignals.h"
+#include "dsp/engine/CleanCircuitValues.h"
+#include "dsp/wdf/TriodeTransferCurve.h"
+#include "dsp/wdf/WdfTriodeStage.h"
+
+namespace
+{
+using amp_dsp::wdf::TriodeTransferCurve;
+using amp_dsp::wdf::WdfTriodeStage;
+
+TriodeTransferCurve curveFor (const WdfTriodeStage::Params& p, double headroom)
+{
+    return TriodeTransferCurve::make (headroom, p.positiveSwing, p.negativeSwing, p.drive, p.bias);
+}
+
+std::vector<double> runStage (const WdfTriodeStage::Params& params, const std::vector<double>& x, double headroom)
+{
+    WdfTriodeStage stage;
+    stage.setParams (params);
+    stage.prepare (96000.0);
+    std::vector<double> y;
+    for (const auto v : x)
+        y.push_back (stage.processSample (v, headroom));
+    return y;
+}
+} // namespace
+
+TEST (TriodeStage, PlateCurveOfTheFirstStageSaturatesNearMinus1p26AndPlus1p69)
+{
+    const auto curve = curveFor (amp_dsp::clean_circuit::preampA(), 1.0);
+    EXPECT_NEAR (curve (50.0), -1.256, 0.002);
+    EXPECT_NEAR (curve (-1.0e4), 1.694, 0.002);
+    // The negative side approaches its limit more softly than the positive side.
+    EXPECT_LT (curve (-3.0), 1.694 - 0.2);
+    EXPECT_NEAR (curve (3.0), -1.256, 0.1);
+}
+
+TEST (TriodeStage, DriveEqualToTheBiasGivesExactlyZero)
+{
+    for (const auto& params : { amp_dsp::clean_circuit::preampA(), amp_dsp::clean_circuit::preampB(), WdfTriodeStage::Params {} })
+        for (const auto headroom : { 0.55, 0.86, 1.0, 1.15 })
+            EXPECT_EQ (curveFor (params, headroom) (params.bias), 0.0) << "headroom " << headroom;
+}
+
+TEST (TriodeStage, SilenceInGivesSilenceOut)
+{
+    const std::vector<double> silence (20000, 0.0);
+    for (const auto& y : runStage (amp_dsp::clean_circuit::preampA(), silence, 1.0))
+        ASSERT_LT (std::abs (y), 1.0e-7);
+}
+
+TEST (TriodeStage, HeadroomAndComponentValuesAreHeldToTheirLimits)
+{
+    const auto x = engine_test::sine (440.0, 2.0, 96000.0, 4000);
+    const auto a = amp_dsp::clean_circuit::preampA();
+    auto smallLeak = a;
+    smallLeak.gridResistance = 10000.0;
+    auto leakAtLimit = a;
+    leakAtLimit.gridResistance = 47000.0;
+
+    struct Case
+    {
+        const char* what;
+        WdfTriodeStage::Params params;
+        double headroom;
+        WdfTriodeStage::Params sameAsParams;
+        double sameAsHeadroom;
+    };
+    const Case cases[] = {
+        { "headroom 0.3 acts as 0.55", a, 0.3, a, 0.55 },
+        { "headroom 2.0 acts as 1.15", a, 2.0, a, 1.15 },
+        { "a 10 k grid leak acts as 47 k", smallLeak, 1.0, leakAtLimit, 1.0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (runStage (c.params, x, c.headroom), runStage (c.sameAsParams, x, c.sameAsHeadroom)) << c.what;
+
+    EXPECT_NE (runStage (a, x, 0.7), runStage (a, x, 0.55)) << "inside the range the headroom matters";
+}
+
+TEST (TriodeStage, ShelfLiftsTheTrebleByUpToTheShelfMixAndHugeInputsStayBounded)
+{
+    // Small signals, so the curve is near its linear slope: the drive above the shelf
+    // corner is up to 1 + shelfMix times the drive below it (on top of the grid network).
+    auto params = amp_dsp::clean_circuit::preampA();
+    auto noShelf = params;
+    noShelf.shelfMix = 0.0;
+    constexpr double rate = 96000.0;
+    const auto lift = [&] (double f)
+    {
+        const auto x = engine_test::sine (f, 0.001, rate, 48000);
+        return engine_test::gainDb (runStage (params, x, 1.0), f, rate, 24000, 0.001)
+               - engine_test::gainDb (runStage (noShelf, x, 1.0), f, rate, 24000, 0.001);
+    };
+    EXPECT_NEAR (lift (30.0), 0.0, 0.6);
+    EXPECT_NEAR (lift (3000.0), 20.0 * std::log10 (1.0 + params.shelfMix), 0.1);
+
+    const auto huge = engine_test::sine (200.0, 1.0e6, rate, 9600);
+    for (const auto y : runStage (params, huge, 1.0))
+        ASSERT_LT (std::abs (y), 4.0);
+}

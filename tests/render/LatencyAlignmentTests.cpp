@@ -1,0 +1,128 @@
+// The bounce removes exactly the latency the plug-in reports and renders the tail, for any
+// block size, whether the latency is known at prepare time (VST3) or only after the first
+// block has run (LV2), or is re-reported a few blocks late. A pure delay stands in for the plug-in so that the result is exact.
+
+#include "OfflineRender.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+enum class LatencyKnown { atPrepare, afterFirstBlock, afterThirdBlock };
+
+class DelayPlugin final : public juce::AudioPluginInstance
+{
+public:
+    DelayPlugin (int delaySamples, LatencyKnown whenKnown)
+        : AudioPluginInstance (BusesProperties()
+                                   .withInput ("Input", juce::AudioChannelSet::stereo())
+                                   .withOutput ("Output", juce::AudioChannelSet::stereo())),
+          delay (delaySamples), known (whenKnown)
+    {
+    }
+
+    void fillInPluginDescription (juce::PluginDescription& description) const override { description.name = "Delay"; }
+    const juce::String getName() const override { return "Delay"; }
+    void prepareToPlay (double, int) override
+    {
+        line.assign ((size_t) getTotalNumOutputChannels() * (size_t) (delay + 1), 0.0f);
+        position = 0;
+        if (known == LatencyKnown::atPrepare)
+            setLatencySamples (delay);
+    }
+    void releaseResources() override {}
+    using AudioPluginInstance::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        if (known == LatencyKnown::afterFirstBlock || (known == LatencyKnown::afterThirdBlock && ++blocksSeen >= 3))
+            setLatencySamples (delay);
+        nonRealtimeSeen = isNonRealtime();
+        const auto length = (size_t) delay + 1;
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+        {
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+            {
+                auto* cell = line.data() + (size_t) c * length;
+                cell[position] = buffer.getSample (c, n);
+                buffer.setSample (c, n, cell[(position + 1) % length]);
+            }
+            position = (position + 1) % length;
+        }
+    }
+    double getTailLengthSeconds() const override { return 0.25; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+    bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
+
+    bool nonRealtimeSeen = false;
+
+private:
+    int delay;
+    LatencyKnown known;
+    std::vector<float> line;
+    size_t position = 0;
+    int blocksSeen = 0;
+};
+
+struct AlignmentCase
+{
+    int latency;
+    int blockSize;
+    LatencyKnown known;
+};
+
+class BounceAlignment : public ::testing::TestWithParam<AlignmentCase>
+{
+};
+
+TEST_P (BounceAlignment, OutputLinesUpWithTheInputAndCarriesTheTail)
+{
+    const auto [latency, blockSize, known] = GetParam();
+    constexpr double rate = 8000.0;
+    constexpr int inputLength = 3000;
+
+    velmora_render::LoadedPlugin plugin;
+    plugin.kind = velmora_render::PluginFormatKind::lv2; // asks the instance, not a VST3 component
+    auto* delayPlugin = new DelayPlugin (latency, known);
+    plugin.instance.reset (delayPlugin);
+
+    juce::AudioBuffer<float> input (2, inputLength);
+    for (int n = 0; n < inputLength; ++n)
+    {
+        input.setSample (0, n, std::sin (0.01f * (float) n) * 0.5f);
+        input.setSample (1, n, n % 97 == 0 ? 0.9f : 0.0f);
+    }
+
+    const auto result = velmora_render::renderOffline (plugin, input, rate, blockSize, { 2, 2 });
+
+    EXPECT_TRUE (delayPlugin->nonRealtimeSeen);
+    EXPECT_EQ (result.latencySamples, latency);
+    ASSERT_EQ (result.output.getNumSamples(), inputLength + (int) (0.25 * rate));
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int n = 0; n < inputLength; ++n)
+            ASSERT_EQ (result.output.getSample (c, n), input.getSample (c, n)) << "channel " << c << " sample " << n;
+        for (int n = inputLength; n < result.output.getNumSamples(); ++n)
+            ASSERT_EQ (result.output.getSample (c, n), 0.0f) << "tail sample " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (LatenciesAndBlocks, BounceAlignment,
+                          ::testing::Values (AlignmentCase { 0, 512, LatencyKnown::atPrepare },
+                                             AlignmentCase { 37, 64, LatencyKnown::atPrepare },
+                                             AlignmentCase { 513, 512, LatencyKnown::atPrepare },
+                                             AlignmentCase { 1200, 64, LatencyKnown::afterFirstBlock },
+                                             AlignmentCase { 37, 1, LatencyKnown::afterFirstBlock },
+                                             AlignmentCase { 2500, 4096, LatencyKnown::afterFirstBlock },
+                                             AlignmentCase { 300, 64, LatencyKnown::afterThirdBlock }));
+
+} // namespace

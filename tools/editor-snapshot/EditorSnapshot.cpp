@@ -1,0 +1,99 @@
+// editor-snapshot: renders the Velmora Clean editor to a PNG without opening a window.
+//
+//   editor-snapshot [--out editor.png] [--scale 1|2] [--sag <dB>]
+//
+// The editor belongs to a freshly made processor in its default state. --sag shows the supply
+// meter at that reading instead of the processor's (0 dB before any audio has run).
+
+#include "plugin/CleanAmpProcessor.h"
+#include "ui/AmpEditorBase.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+#include <optional>
+
+namespace
+{
+struct Options
+{
+    juce::File output;
+    float scale = 1.0f;
+    std::optional<float> sagDb;
+};
+
+std::optional<Options> parseOptions (const juce::StringArray& args)
+{
+    Options options;
+    options.output = juce::File::getCurrentWorkingDirectory().getChildFile ("editor.png");
+
+    for (int i = 0; i < args.size(); i += 2)
+    {
+        const auto& name = args[i];
+        if (i + 1 >= args.size())
+            return std::nullopt;
+        const auto value = args[i + 1].trim();
+
+        if (name == "--out" && value.isNotEmpty())
+            options.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (name == "--scale" && value.containsOnly ("0123456789.") && value.getFloatValue() > 0.0f
+                 && value.getFloatValue() <= 8.0f)
+            options.scale = value.getFloatValue();
+        else if (name == "--sag" && value.containsOnly ("-+0123456789.") && value.containsAnyOf ("0123456789"))
+            options.sagDb = value.getFloatValue();
+        else
+            return std::nullopt;
+    }
+
+    return options;
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    const auto options = parseOptions (args);
+    if (! options)
+    {
+        std::cerr << "usage: editor-snapshot [--out file.png] [--scale 1|2] [--sag dB]\n";
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    CleanAmpProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+
+    if (auto* ampEditor = dynamic_cast<amp_ui::AmpEditorBase*> (editor.get()); ampEditor != nullptr && options->sagDb)
+        ampEditor->setSagReading ([sag = *options->sagDb] { return sag; });
+
+    // Let the editor's 50 ms timer tick a few times so the IR status lines show what a user sees.
+    bool written = false;
+    juce::Timer::callAfterDelay (200, [&]
+    {
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, options->scale);
+        written = writePng (image, options->output);
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    });
+    juce::MessageManager::getInstance()->runDispatchLoop();
+
+    editor.reset();
+
+    if (! written)
+    {
+        std::cerr << "editor-snapshot: could not write " << options->output.getFullPathName() << "\n";
+        return 1;
+    }
+    std::cout << options->output.getFullPathName() << "\n";
+    return 0;
+}

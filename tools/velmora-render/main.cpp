@@ -1,0 +1,38 @@
+// velmora-render: renders audio through the built plug-in from the command line, the way
+// a DAW bounces a track, so the amp can be heard and measured without a DAW.
+
+#include "HostedPlugin.h"
+#include "RenderError.h"
+#include "RenderJob.h"
+#include "RenderOptions.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+
+int main (int argc, char** argv)
+{
+    using namespace velmora_render;
+    juce::ScopedJuceInitialiser_GUI juce; // the hosting formats need a message thread
+
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    try
+    {
+        const auto options = parseCommandLine (arguments);
+        if (options.showHelp)
+        {
+            std::fputs (usageText().toRawUTF8(), stdout);
+            return 0;
+        }
+        runRenderJob (options, velmora_host::defaultVst3Bundle());
+        return 0;
+    }
+    catch (const RenderError& error)
+    {
+        std::fprintf (stderr, "velmora-render: error: %s\n", error.what());
+        return badInputExitStatus;
+    }
+}

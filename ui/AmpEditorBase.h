@@ -1,0 +1,121 @@
+#pragma once
+
+#include "ui/AmpKnobSpec.h"
+#include "ui/AmpLookAndFeel.h"
+#include "ui/AmpPluginProcessorBase.h"
+#include "ui/AmpTheme.h"
+#include "ui/FileDialogLauncher.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace amp_ui
+{
+/** The plug-in window every amp model shares: 940 x 560, the model's own controls in the
+    amplifier panel, then input, gate, oversampling, post filters, output and the cabinet
+    section, each attached to its parameter. A model describes it with a title, a subtitle,
+    a theme and its list of controls.
+
+    Controls carry component IDs so that they can be found from outside: an attached control
+    has its parameter's ID, its caption "<id>:caption"; the oversampling caption is
+    "oversampling:caption", the load buttons "ir_a:load" and "ir_b:load", the status lines
+    "ir_a:status" and "ir_b:status". */
+class AmpEditorBase : public juce::AudioProcessorEditor,
+                      private juce::Timer
+{
+public:
+    AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juce::String& title, const juce::String& subtitle,
+                   const AmpTheme& theme, const std::vector<AmpKnobSpec>& modelControls);
+    ~AmpEditorBase() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    const juce::String& getHeaderTitle() const noexcept { return title; }
+    const juce::String& getHeaderSubtitle() const noexcept { return subtitle; }
+
+    /** Where the sag meter takes its reading; the processor's by default. Tests and the
+        snapshot tool put in a fixed value. */
+    void setSagReading (std::function<float()> newSagReading);
+
+    /** How the IR file dialog is shown; the system's asynchronous dialog by default. */
+    void setFileDialogLauncher (FileDialogLauncher newLauncher);
+
+private:
+    struct KnobControl
+    {
+        juce::Slider slider;
+        juce::Label caption;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    };
+
+    struct ToggleControl
+    {
+        juce::TextButton button;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
+    };
+
+    struct ChoiceControl
+    {
+        juce::ComboBox box;
+        juce::Label caption;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
+    };
+
+    using KnobControls = std::vector<std::unique_ptr<KnobControl>>;
+
+    void timerCallback() override;
+    void browseForWav (amp_dsp::DualIRLoader::Slot slot);
+
+    void addModelControl (const AmpKnobSpec& modelControl);
+    void addKnobControl (KnobControls& knobs, const juce::String& paramId, const juce::String& caption,
+                         juce::Colour textColour);
+    void styleSectionLabel (juce::Label& label);
+    void styleStatusLabel (juce::Label& label);
+    void layoutModelRow (int width);
+    void layoutUtilityRow (int width);
+
+    AmpPluginProcessorBase& processorRef;
+    juce::String title;
+    juce::String subtitle;
+    AmpTheme theme;
+    AmpLookAndFeel lookAndFeel;
+
+    juce::Label oversamplingLabel;
+    juce::ComboBox osFactorBox;
+    juce::ComboBox osModeBox;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> osFactorAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> osModeAttachment;
+
+    KnobControls modelKnobs;
+    std::vector<std::unique_ptr<ToggleControl>> modelToggles;
+    std::vector<std::unique_ptr<ChoiceControl>> modelChoices;
+    KnobControls utilityKnobs;
+
+    juce::ComboBox irAStockBox;
+    juce::ComboBox irBStockBox;
+    juce::TextButton loadIrAButton;
+    juce::TextButton loadIrBButton;
+    juce::Label irAStatusLabel;
+    juce::Label irBStatusLabel;
+    juce::Label blendLabel;
+    juce::Slider blendSlider;
+    juce::TextButton cabBypassButton;
+    juce::TextButton phaseInvertButton;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> irAStockAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> irBStockAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> blendAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> cabBypassAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> phaseInvertAttachment;
+
+    std::unique_ptr<juce::FileChooser> fileChooser;
+
+    std::function<float()> sagReading;
+    FileDialogLauncher fileDialogLauncher;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEditorBase)
+};
+} // namespace amp_ui

@@ -1,0 +1,59 @@
+#include "ui/AmpLookAndFeel.h"
+
+namespace amp_ui
+{
+AmpLookAndFeel::AmpLookAndFeel (const AmpTheme& themeToUse) : theme (themeToUse)
+{
+    setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffffffff));
+    setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
+    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff23272e));
+    setColour (juce::ComboBox::textColourId, juce::Colour (0xffffffff));
+    setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff4a5260));
+    setColour (juce::TextButton::buttonColourId, juce::Colour (0xff2b303a));
+    setColour (juce::TextButton::buttonOnColourId, theme.accent.darker (0.15f));
+    setColour (juce::TextButton::textColourOffId, juce::Colour (0xffffffff));
+    setColour (juce::TextButton::textColourOnId, juce::Colour (0xffffffff));
+}
+
+void AmpLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
+                                       float sliderPosProportional, float rotaryStartAngle,
+                                       float rotaryEndAngle, juce::Slider& slider)
+{
+    const auto innerWidth = juce::jmax (0.0f, (float) width - 8.0f);
+    const auto innerHeight = juce::jmax (0.0f, (float) height - 8.0f);
+    const auto cx = (float) x + 4.0f + innerWidth / 2.0f;
+    const auto cy = (float) y + 4.0f + innerHeight / 2.0f;
+    const auto radius = juce::jmin (innerWidth, innerHeight) / 2.0f;
+    const auto arcRadius = radius - 1.5f;
+    const auto angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
+
+    juce::Path track;
+    track.addCentredArc (cx, cy, arcRadius, arcRadius, 0.0f, rotaryStartAngle, rotaryEndAngle, true);
+    g.setColour (theme.knobTrack.withAlpha ((juce::uint8) 0x47));
+    g.strokePath (track, juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    juce::Path valueArc;
+    valueArc.addCentredArc (cx, cy, arcRadius, arcRadius, 0.0f, rotaryStartAngle, angle, true);
+    g.setColour (slider.isEnabled() ? theme.accent : juce::Colour (0xff808080));
+    g.strokePath (valueArc, juce::PathStrokeType (2.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    const auto knobRadius = 0.76f * radius;
+    const auto knobSize = 2.0f * knobRadius;
+    g.setColour (juce::Colour (0x73000000));
+    g.fillEllipse (cx - knobRadius + 1.5f, cy - knobRadius + 2.5f, knobSize, knobSize);
+
+    // Lit from the upper left: the light spot sits off-centre and the far edge falls dark.
+    g.setGradientFill (juce::ColourGradient (theme.knobBody.brighter (0.22f), cx - 0.5f * knobRadius, cy - 0.5f * knobRadius,
+                                             theme.knobBody.darker (0.35f), cx + 0.6f * knobRadius, cy + 0.6f * knobRadius,
+                                             true));
+    g.fillEllipse (cx - knobRadius, cy - knobRadius, knobSize, knobSize);
+
+    g.setColour (theme.knobTrack.withAlpha ((juce::uint8) 0xbf));
+    g.drawEllipse (cx - knobRadius, cy - knobRadius, knobSize, knobSize, 1.3f);
+
+    juce::Path pointer;
+    pointer.addRoundedRectangle (-1.6f, -0.88f * knobRadius, 3.2f, 0.52f * knobRadius, 1.4f);
+    g.setColour (theme.knobPointer);
+    g.fillPath (pointer, juce::AffineTransform::rotation (angle).translated (cx, cy));
+}
+} // namespace amp_ui

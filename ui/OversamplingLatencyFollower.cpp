@@ -1,0 +1,40 @@
+#include "ui/OversamplingLatencyFollower.h"
+
+namespace amp_ui
+{
+OversamplingLatencyFollower::OversamplingLatencyFollower (juce::AudioProcessor& processorToReport,
+                                                          const amp_dsp::AmpChain& chainToWatch)
+    : processor (processorToReport), chain (chainToWatch)
+{
+}
+
+OversamplingLatencyFollower::~OversamplingLatencyFollower() { stopTimer(); }
+
+void OversamplingLatencyFollower::start()
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
+    reportedSwitchCount = chain.getEngineStage().getSwitchCount();
+    startTimer (pollIntervalMs);
+}
+
+void OversamplingLatencyFollower::stop() { stopTimer(); }
+
+void OversamplingLatencyFollower::reportNow()
+{
+    // setLatencySamples tells the host only when the figure differs from the last one.
+    processor.setLatencySamples (chain.getOversamplingLatency());
+}
+
+void OversamplingLatencyFollower::timerCallback()
+{
+    // The stage publishes its new selection before it counts the switch.
+    const auto switchCount = chain.getEngineStage().getSwitchCount();
+    if (switchCount == reportedSwitchCount)
+        return;
+
+    reportedSwitchCount = switchCount;
+    reportNow();
+}
+} // namespace amp_ui
