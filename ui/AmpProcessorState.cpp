@@ -4,7 +4,7 @@
 
 #include "ui/AmpParameterIds.h"
 #include "ui/AmpPluginProcessorBase.h"
-#include "ui/SavedStateTextCheck.h"
+#include "ui/SavedStateInputChecks.h"
 
 #include <cmath>
 
@@ -16,6 +16,8 @@ namespace
 
     const juce::Identifier irAPathAttribute { "irAPath" };
     const juce::Identifier irBPathAttribute { "irBPath" };
+    const juce::Identifier parameterType { "PARAM" };
+    const juce::Identifier parameterIdAttribute { "id" };
     const juce::Identifier parameterValueAttribute { "value" };
 
     // A saved path names a user IR only as a full path to an existing file. A relative
@@ -40,6 +42,17 @@ namespace
                     child.removeProperty (parameterValueAttribute, nullptr);
     }
 
+    // The framework writes back only values that changed since the tree was replaced, so
+    // after a restore a child can still hold the text it came with (an out-of-range "4.5")
+    // or, for a parameter the state lacked, no value at all. A save states every value.
+    void writeCurrentValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+    {
+        for (auto child : state)
+            if (child.hasType (parameterType))
+                if (const auto* value = parameters.getRawParameterValue (child[parameterIdAttribute].toString()))
+                    child.setProperty (parameterValueAttribute, value->load(), nullptr);
+    }
+
     void restoreIRSlot (amp_dsp::DualIRLoader& loader, Slot slot, const juce::String& savedPath,
                         const std::atomic<float>& stockChoice)
     {
@@ -55,6 +68,7 @@ namespace
 void AmpPluginProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
+    writeCurrentValues (state, parameters);
     auto& loader = getIRLoader();
     state.setProperty (irAPathAttribute, loader.getFilePath (Slot::A), nullptr);
     state.setProperty (irBPathAttribute, loader.getFilePath (Slot::B), nullptr);
@@ -71,7 +85,7 @@ void AmpPluginProcessorBase::setStateInformation (const void* data, int sizeInBy
     // The framework refuses short data, another magic number and a length of 0 or less,
     // and reads no more text than the data hold when the length field claims more.
     const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()) || ! hasUniqueAttributeNames (*xml))
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);

@@ -78,7 +78,7 @@ TEST_F (HostedBadState, MalformedDataChangesNothing)
     EXPECT_EQ (textOf ("clean_volume").toStdString(), "4.20");
 }
 
-TEST_F (HostedBadState, OddContentHasTheseOutcomes)
+TEST_F (HostedBadState, OddStructureHasTheseOutcomes)
 {
     struct Expected
     {
@@ -119,44 +119,6 @@ TEST_F (HostedBadState, OddContentHasTheseOutcomes)
         { "no PARAM children at all: every parameter at its default",
           freshStateWith ([] (auto& r) { r.deleteAllChildElements(); }),
           { { "clean_volume", "4.20" }, { "gate_threshold", "-80.0" }, { "ir_a_stock", "1x12 Open Ceramic" } } },
-        { "values out of range are clamped into it",
-          freshStateWith ([] (auto& r) {
-              setParam (r, "clean_volume", "25");
-              setParam (r, "input_gain", "-100");
-              setParam (r, "os_factor", "7");
-              setParam (r, "ir_a_stock", "-3");
-              setParam (r, "cab_bypass", "5");
-              setParam (r, "post_lpf", "1e9");
-              setParam (r, "post_hpf", "-inf");
-          }),
-          { { "clean_volume", "10.00" }, { "input_gain", "-24.0" }, { "os_factor", "8x" },
-            { "ir_a_stock", "1x12 Open Ceramic" }, { "cab_bypass", "On" }, { "post_lpf", "18000" },
-            { "post_hpf", "40.0" } } },
-        { "values between steps snap to the nearest step",
-          freshStateWith ([] (auto& r) {
-              setParam (r, "clean_volume", "7.33");
-              setParam (r, "ir_b_stock", "1.6");
-              setParam (r, "ir_phase_invert", "0.4");
-          }),
-          { { "clean_volume", "7.35" }, { "ir_b_stock", "4x12 Closed Heavy" }, { "ir_phase_invert", "Off" } } },
-        { "non-numeric text reads as its leading number, else as 0",
-          freshStateWith ([] (auto& r) {
-              setParam (r, "clean_volume", "loud");
-              setParam (r, "clean_reverb", "6.5 please");
-              setParam (r, "os_mode", "");
-              setParam (r, "output_level", "12abc");
-          }),
-          { { "clean_volume", "0.00" }, { "clean_reverb", "6.50" }, { "os_mode", "IIR (Min-Phase)" },
-            { "output_level", "12.0" } } },
-        { "\"nan\" counts as missing: the default",
-          freshStateWith ([] (auto& r) {
-              setParam (r, "clean_volume", "nan");
-              setParam (r, "ir_a_stock", "NaN");
-              setParam (r, "post_hpf", "-nan");
-              setParam (r, "ir_blend", "inf");
-          }),
-          { { "clean_volume", "4.20" }, { "ir_a_stock", "1x12 Open Ceramic" }, { "post_hpf", "80.0" },
-            { "ir_blend", "1.000" } } },
         { "a PARAM without a value takes the default",
           freshStateWith ([] (auto& r) { paramChild (r, "clean_bass")->removeAttribute ("value"); }),
           { { "clean_bass", "5.00" } } },
@@ -171,6 +133,43 @@ TEST_F (HostedBadState, OddContentHasTheseOutcomes)
     }
 }
 
+TEST_F (HostedBadState, StoredValueTextsAreReadThisWay)
+{
+    const struct
+    {
+        const char* what;
+        const char* id;
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        { "above the range: clamped", "clean_volume", "25", "10.00" },
+        { "below the range: clamped", "input_gain", "-100", "-24.0" },
+        { "choice index above the list", "os_factor", "7", "8x" },
+        { "negative choice index", "ir_a_stock", "-3", "1x12 Open Ceramic" },
+        { "switch value above 1", "cab_bypass", "5", "On" },
+        { "far above a skewed range", "post_lpf", "1e9", "18000" },
+        { "minus infinity", "post_hpf", "-inf", "40.0" },
+        { "infinity", "ir_blend", "inf", "1.000" },
+        { "between steps: the nearest step", "clean_volume", "7.33", "7.35" },
+        { "choice index between entries: the nearest", "ir_b_stock", "1.6", "4x12 Closed Heavy" },
+        { "switch value below one half", "ir_phase_invert", "0.4", "Off" },
+        { "not a number at all: 0", "clean_volume", "loud", "0.00" },
+        { "a number, then words: the number", "clean_reverb", "6.5 please", "6.50" },
+        { "empty: 0", "os_mode", "", "IIR (Min-Phase)" },
+        { "a number, then letters: the number", "output_level", "12abc", "12.0" },
+        { "\"nan\": the default", "clean_volume", "nan", "4.20" },
+        { "\"NaN\" for a choice: the default", "ir_a_stock", "NaN", "1x12 Open Ceramic" },
+        { "\"-nan\": the default", "post_hpf", "-nan", "80.0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        restorePluginState (*instance, everythingChanged);
+        restorePluginState (*instance, freshStateWith ([&] (auto& r) { setParam (r, c.id, c.stored); }));
+        EXPECT_EQ (textOf (c.id).toStdString(), c.shown) << c.what << ": " << c.id << " = \"" << c.stored << "\"";
+    }
+}
+
 TEST_F (HostedBadState, UnknownChildrenAreCarriedIntoTheNextSave)
 {
     restorePluginState (*instance, freshStateWith ([] (auto& r) {
@@ -182,4 +181,21 @@ TEST_F (HostedBadState, UnknownChildrenAreCarriedIntoTheNextSave)
     auto* future = root->getChildByName ("FUTURE_SECTION");
     ASSERT_NE (future, nullptr);
     EXPECT_EQ (future->getStringAttribute ("mode"), "3");
+}
+
+TEST_F (HostedBadState, SaveAfterAStateWithGapsStatesEveryValue)
+{
+    // clean_bass and ir_blend at their defaults first, so the restore below moves neither.
+    restorePluginState (*instance, freshStateWith ([] (auto& r) { setParam (r, "ir_blend", "1"); }));
+    restorePluginState (*instance, freshStateWith ([] (auto& r) {
+                            r.removeChildElement (paramChild (r, "clean_bass"), true);
+                            setParam (r, "ir_blend", "4.5");
+                        }));
+
+    const auto root = rootOf (pluginStateOf (*instance));
+    ASSERT_NE (root, nullptr);
+    for (auto* param : root->getChildIterator())
+        EXPECT_TRUE (param->hasAttribute ("value")) << param->getStringAttribute ("id");
+    EXPECT_EQ (paramChild (*root, "clean_bass")->getDoubleAttribute ("value"), 5.0);
+    EXPECT_EQ (paramChild (*root, "ir_blend")->getDoubleAttribute ("value"), 1.0);
 }

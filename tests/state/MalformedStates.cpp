@@ -95,6 +95,14 @@ std::vector<MalformedState> malformedStates (const juce::MemoryBlock& valid)
           wrapText (rootAround (validText, juce::String::repeatedString ("<PARAM/>", 1100))) },
         { "not UTF-8", withBytesInText (validText, "\xff\xfe") },
         { "nested deep behind overlong UTF-8 '<'", deepNestingWithOverlongBrackets (100000) },
+        { "a processing instruction followed by text inside the root",
+          wrapText (validText.replace ("<PARAM id=\"cab_bypass\"", "<?note?>x<PARAM id=\"cab_bypass\"")) },
+        { "a document type whose entity expands to elements",
+          wrapText (validText.replace ("?> <KESTRUNE_STATE", "?><!DOCTYPE s [<!ENTITY p \"<PARAM/>\">]> <KESTRUNE_STATE")
+                        .replace ("<PARAM id=\"cab_bypass\"", "&p;<PARAM id=\"cab_bypass\"")) },
+        { "an attribute given twice", wrapText (validText.replace ("id=\"clean_volume\"", "id=\"clean_volume\" value=\"9\"")) },
+        { "an attribute given twice, once as base64",
+          wrapText (validText.replace ("irAPath=\"\"", "irAPath=\"\" base64:irAPath=\"L3RtcA==\"")) },
         { "random bytes", randomBytes (1, 4096) },
         { "random bytes after the magic", withMagic (randomBytes (2, 512), stateMagic) },
     };
