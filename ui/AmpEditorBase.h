@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/AmpKnobSpec.h"
+#include "ui/AmpKnobSpecs.h"
 #include "ui/AmpLookAndFeel.h"
 #include "ui/AmpPluginProcessorBase.h"
 #include "ui/AmpTheme.h"
