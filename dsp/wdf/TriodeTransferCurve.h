@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dsp/wdf/FastTanh.h"
+#include "dsp/wdf/elements/FastExpLog.h"
 
 namespace amp_dsp::wdf
 {
@@ -37,7 +38,8 @@ private:
 
         constexpr double knee = 2.2;
         const auto t = 0.85 * drive * (-u) / negativeLimit;
-        return negativeLimit * t / std::pow (1.0 + std::pow (t, knee), 1.0 / knee);
+        // Powers through the element layer's inline exp and ln (t > 0 here; t = 0 gives 0).
+        return negativeLimit * t / wdft::fastPow (1.0 + wdft::fastPow (t, knee), 1.0 / knee);
     }
 };
 } // namespace amp_dsp::wdf

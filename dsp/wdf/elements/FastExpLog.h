@@ -1,0 +1,123 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace amp_dsp::wdft
+{
+/** exp and ln to within a couple of units in the last place of double, inline and
+    branch-free on the signal path, for the circuits' per-sample nonlinearities (diodes,
+    omega, tanh, the triode's soft knee). The library calls cost a function call each and
+    guard against cases the circuits never reach; arguments outside the ordinary range
+    (|x| >= 708 for exp; zero, negative, subnormal, infinite or NaN for ln) are handed to
+    the library, so every result the library would give is kept.
+
+    Neither form trades accuracy for speed: the engine's output stays within rounding
+    noise of the library forms. */
+namespace fast_math_detail
+{
+inline std::uint64_t bitsOf (double x) noexcept
+{
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
+}
+
+inline double fromBits (std::uint64_t bits) noexcept
+{
+    double x;
+    std::memcpy (&x, &bits, sizeof x);
+    return x;
+}
+
+constexpr int expTableSize = 64;
+
+/** 2^(j/64), j = 0..63, each rounded to double. */
+struct ExpTable
+{
+    ExpTable() noexcept
+    {
+        for (int j = 0; j < expTableSize; ++j)
+            values[(size_t) j] = std::exp2 ((double) j / expTableSize);
+    }
+    std::array<double, expTableSize> values {};
+};
+
+inline const ExpTable expTable;
+
+// ln 2 split so that an integer of up to 21 bits times the high part is exact (fdlibm's split).
+constexpr double ln2High = 6.93147180369123816490e-01;
+constexpr double ln2Low = 1.90821492927058770002e-10;
+} // namespace fast_math_detail
+
+/** e^x: x = (64 n + j) ln2 / 64 + r with |r| <= ln2 / 128, so e^x = 2^n 2^(j/64) e^r; the
+    table gives 2^(j/64), a degree-5 Taylor polynomial e^r (its truncation error is below
+    4e-17), and 2^n goes straight into the exponent bits. */
+inline double fastExp (double x) noexcept
+{
+    using namespace fast_math_detail;
+    if (! (std::abs (x) < 708.0))
+        return std::exp (x);
+
+    // Adding 1.5 * 2^52 rounds to the nearest integer, which then sits in the low bits.
+    constexpr double shifter = 6755399441055744.0;
+    constexpr double scaleToTable = (double) expTableSize / 0.69314718055994530942;
+    const auto shifted = x * scaleToTable + shifter;
+    const auto k = (std::int64_t) (bitsOf (shifted) - bitsOf (shifter));
+    const auto kd = shifted - shifter;
+    const auto r = (x - kd * (ln2High / expTableSize)) - kd * (ln2Low / expTableSize);
+
+    const auto r2 = r * r;
+    const auto p = (1.0 + r) + r2 * ((0.5 + r * (1.0 / 6.0)) + r2 * ((1.0 / 24.0) + r * (1.0 / 120.0)));
+
+    const auto j = (size_t) (k & (expTableSize - 1));
+    const auto n = (k - (std::int64_t) j) / expTableSize;
+    const auto scale = fromBits (bitsOf (expTable.values[j]) + ((std::uint64_t) n << 52));
+    return scale * p;
+}
+
+/** ln x: the true binary exponent e and mantissa m in [sqrt(1/2), sqrt(2)) give
+    ln x = e ln2 + 2 atanh(s), s = (m - 1) / (m + 1), |s| <= 0.172; the odd series of atanh
+    to s^19 leaves a truncation error below 3e-17 relative. */
+inline double fastLog (double x) noexcept
+{
+    using namespace fast_math_detail;
+    constexpr double smallestNormal = 2.2250738585072014e-308;
+    constexpr double largestFinite = 1.7976931348623157e308;
+    if (! (x >= smallestNormal && x <= largestFinite))
+        return std::log (x);
+
+    constexpr std::uint64_t mantissaMask = 0x000FFFFFFFFFFFFFull;
+    constexpr std::uint64_t exponentOfOne = 0x3FF0000000000000ull;
+    constexpr std::uint64_t sqrt2Mantissa = 0x0006A09E667F3BCDull; // mantissa bits of sqrt(2)
+
+    const auto bits = bitsOf (x);
+    const auto mantissaBits = bits & mantissaMask;
+    // Mantissas at or above sqrt(2) are halved and the exponent raised by one.
+    const auto high = (std::uint64_t) (mantissaBits >= sqrt2Mantissa);
+    const auto m = fromBits (mantissaBits | (exponentOfOne - (high << 52)));
+    const auto e = (double) ((std::int64_t) (bits >> 52) - 1023 + (std::int64_t) high);
+
+    const auto s = (m - 1.0) / (m + 1.0);
+    const auto s2 = s * s;
+    const auto s4 = s2 * s2;
+    const auto s8 = s4 * s4;
+    // 2 atanh(s) = s (2 + 2/3 s^2 + 2/5 s^4 + ... + 2/19 s^18)
+    const auto c01 = 2.0 + s2 * (2.0 / 3.0);
+    const auto c23 = 2.0 / 5.0 + s2 * (2.0 / 7.0);
+    const auto c45 = 2.0 / 9.0 + s2 * (2.0 / 11.0);
+    const auto c67 = 2.0 / 13.0 + s2 * (2.0 / 15.0);
+    const auto c89 = 2.0 / 17.0 + s2 * (2.0 / 19.0);
+    const auto series = (c01 + s4 * c23) + s8 * ((c45 + s4 * c67) + s8 * c89);
+
+    return e * ln2High + (s * series + e * ln2Low);
+}
+
+/** x^y for x > 0 as e^(y ln x). */
+inline double fastPow (double x, double y) noexcept
+{
+    return fastExp (y * fastLog (x));
+}
+} // namespace amp_dsp::wdft
