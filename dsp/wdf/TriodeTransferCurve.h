@@ -38,8 +38,11 @@ private:
 
         constexpr double knee = 2.2;
         const auto t = 0.85 * drive * (-u) / negativeLimit;
-        // Powers through the element layer's inline exp and ln (t > 0 here; t = 0 gives 0).
-        return negativeLimit * t / wdft::fastPow (1.0 + wdft::fastPow (t, knee), 1.0 / knee);
+        // t / (1 + t^knee)^(1/knee) as e^(ln t - ln(1 + t^knee) / knee), with ln t taken once;
+        // t = 0 gives ln t = -inf and so 0.
+        const auto logT = wdft::fastLog (t);
+        const auto tPowKnee = wdft::fastExp (knee * logT);
+        return negativeLimit * wdft::fastExp (logT - wdft::fastLog (1.0 + tPowKnee) * (1.0 / knee));
     }
 };
 } // namespace amp_dsp::wdf

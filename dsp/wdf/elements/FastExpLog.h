@@ -70,7 +70,8 @@ inline double fastExp (double x) noexcept
     const auto r = (x - kd * (ln2High / expTableSize)) - kd * (ln2Low / expTableSize);
 
     const auto r2 = r * r;
-    const auto p = (1.0 + r) + r2 * ((0.5 + r * (1.0 / 6.0)) + r2 * ((1.0 / 24.0) + r * (1.0 / 120.0)));
+    const auto r4 = r2 * r2;
+    const auto p = (1.0 + r) + (r2 * (0.5 + r * (1.0 / 6.0)) + r4 * ((1.0 / 24.0) + r * (1.0 / 120.0)));
 
     const auto j = (size_t) (k & (expTableSize - 1));
     const auto n = (k - (std::int64_t) j) / expTableSize;
