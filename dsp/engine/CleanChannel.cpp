@@ -1,6 +1,7 @@
 #include "dsp/engine/CleanChannel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "dsp/engine/CleanAmpLaws.h"
@@ -65,10 +66,57 @@ double CleanChannel::runSecondStage (double x, const CleanFrame& frame) noexcept
     return preampB.processSample (x * frame.volumeGain + bright * frame.brightWeight, frame.tremoloHeadroom);
 }
 
-double CleanChannel::runReverbAndTremolo (double x, const CleanFrame& frame) noexcept
+void CleanChannel::runReverbAndTremolo (CleanChannel* channels, size_t numChannels, double* const* samples,
+                                        const CleanFrame* frames, size_t numFrames) noexcept
 {
-    const auto wet = frame.reverbMix > clean_laws::reverbFreezeMix ? springReverb.processSample (x) : 0.0;
-    return finiteOrZero ((wet * frame.reverbMix + x) * frame.tremoloLevel);
+    const auto tankRuns = [] (const CleanFrame& frame) { return frame.reverbMix > clean_laws::reverbFreezeMix; };
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        // Two channels go through their tanks side by side, in one pass.
+        const auto pairs = numChannels == 2;
+        if (pairs && ch == 1)
+            break;
+
+        constexpr size_t span = 32;
+        for (size_t start = 0; start < numFrames; start += span)
+        {
+            const auto length = std::min (span, numFrames - start);
+            std::array<std::array<double, span>, 2> wet {};
+
+            // The tank runs on the frames above the freeze level and stands still on the rest.
+            for (size_t n = 0; n < length;)
+            {
+                if (! tankRuns (frames[start + n]))
+                {
+                    ++n;
+                    continue;
+                }
+                auto end = n;
+                while (end < length && tankRuns (frames[start + end]))
+                    ++end;
+
+                for (size_t lane = 0; lane < (pairs ? 2u : 1u); ++lane)
+                    std::copy (samples[ch + lane] + start + n, samples[ch + lane] + start + end, wet[lane].begin() + (long) n);
+
+                if (pairs)
+                    SpringReverb::processPair (channels[0].springReverb, channels[1].springReverb, wet[0].data() + n,
+                                               wet[1].data() + n, end - n);
+                else
+                    for (auto i = n; i < end; ++i)
+                        wet[0][i] = channels[ch].springReverb.processSample (wet[0][i]);
+                n = end;
+            }
+
+            for (size_t lane = 0; lane < (pairs ? 2u : 1u); ++lane)
+                for (size_t i = 0; i < length; ++i)
+                {
+                    const auto& frame = frames[start + i];
+                    auto& x = samples[ch + lane][start + i];
+                    x = finiteOrZero ((wet[lane][i] * frame.reverbMix + x) * frame.tremoloLevel);
+                }
+        }
+    }
 }
 
 double CleanChannel::runPowerStage (double x) noexcept
@@ -90,7 +138,7 @@ void CleanChannel::processChunk (CleanChannel* channels, size_t numChannels, dou
     eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPreampA (x); });
     eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runToneStack (x, f); });
     eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runSecondStage (x, f); });
-    eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runReverbAndTremolo (x, f); });
+    runReverbAndTremolo (channels, numChannels, samples, frames, numFrames);
     eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPowerStage (x); });
 }
 } // namespace amp_dsp

@@ -16,4 +16,11 @@ inline double fastTanh (double x) noexcept
     const auto t = wdft::fastExp (-2.0 * std::abs (x));
     return std::copysign ((1.0 - t) / (1.0 + t), x);
 }
+
+/** fastTanh of both lanes, each lane bit for bit the scalar result. */
+inline wdft::Lanes2 fastTanh (wdft::Lanes2 x) noexcept
+{
+    const auto t = wdft::fastExp (-2.0 * wdft::abs (x));
+    return wdft::copysign ((1.0 - t) / (1.0 + t), x);
+}
 } // namespace amp_dsp::wdf

@@ -55,16 +55,25 @@ public:
         updateCoefficients();
     }
 
-    inline double processSample (double x) noexcept
+    inline double processSample (double x) noexcept { return processWith (x, capacitorWave); }
+
+    /** The same equations on a capacitor wave held outside, for a sample type of the
+        caller's (two channels side by side, for one): several signals can share one
+        filter's coefficients. */
+    template <typename Sample>
+    inline Sample processWith (Sample x, Sample& wave) const noexcept
     {
-        const auto difference = x - capacitorWave;
-        const auto capacitorVoltage = capacitorWave + capacitorShare * difference;
-        capacitorWave += twiceCapacitorShare * difference;
+        const auto difference = x - wave;
+        const auto capacitorVoltage = wave + capacitorShare * difference;
+        wave += twiceCapacitorShare * difference;
         if constexpr (Layout::capacitorFirst)
             return x - capacitorVoltage;
         else
             return capacitorVoltage;
     }
+
+    /** The capacitor's stored wave, the filter's whole signal state. */
+    double& stateWave() noexcept { return capacitorWave; }
 
     void reset() noexcept
     {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dsp/wdf/elements/Lanes2.h"
+
 namespace amp_dsp::wdft
 {
 /** exp and ln to within a couple of units in the last place of double, inline and
@@ -73,9 +75,35 @@ inline double fastExp (double x) noexcept
     const auto r4 = r2 * r2;
     const auto p = (1.0 + r) + (r2 * (0.5 + r * (1.0 / 6.0)) + r4 * ((1.0 / 24.0) + r * (1.0 / 120.0)));
 
-    const auto j = (size_t) (k & (expTableSize - 1));
-    const auto n = (k - (std::int64_t) j) / expTableSize;
-    const auto scale = fromBits (bitsOf (expTable.values[j]) + ((std::uint64_t) n << 52));
+    // k - j is 64 n; shifted by 46 it is n in the exponent field.
+    const auto j = (std::uint64_t) k & (expTableSize - 1);
+    const auto scale = fromBits (bitsOf (expTable.values[j]) + (((std::uint64_t) k - j) << 46));
+    return scale * p;
+}
+
+/** fastExp of both lanes, with exactly the scalar form's operations; a lane outside the
+    ordinary range sends the pair through the scalar form. */
+inline Lanes2 fastExp (Lanes2 x) noexcept
+{
+    using namespace fast_math_detail;
+    const auto inRange = abs (x) < 708.0;
+    if (! (inRange[0] && inRange[1]))
+        return lanes2 (fastExp (x[0]), fastExp (x[1]));
+
+    constexpr double shifter = 6755399441055744.0;
+    constexpr double scaleToTable = (double) expTableSize / 0.69314718055994530942;
+    const auto shifted = x * scaleToTable + shifter;
+    const auto k = wdft::bitsOf (shifted) - wdft::bitsOf (lanes2 (shifter));
+    const auto kd = shifted - shifter;
+    const auto r = (x - kd * (ln2High / expTableSize)) - kd * (ln2Low / expTableSize);
+
+    const auto r2 = r * r;
+    const auto r4 = r2 * r2;
+    const auto p = (1.0 + r) + (r2 * (0.5 + r * (1.0 / 6.0)) + r4 * ((1.0 / 24.0) + r * (1.0 / 120.0)));
+
+    const auto j = k & (std::uint64_t) (expTableSize - 1);
+    const LaneBits2 tableBits { bitsOf (expTable.values[j[0]]), bitsOf (expTable.values[j[1]]) };
+    const auto scale = wdft::fromBits (tableBits + ((k - j) << 46));
     return scale * p;
 }
 
