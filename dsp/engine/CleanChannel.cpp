@@ -60,10 +60,15 @@ double CleanChannel::runToneStack (double x, const CleanFrame& frame) noexcept
     return finiteOrZero (toneStack.processSample (x));
 }
 
-double CleanChannel::runSecondStage (double x, const CleanFrame& frame) noexcept
+double CleanChannel::secondStageInput (double x, const CleanFrame& frame) noexcept
 {
     const auto bright = brightHighPass.processSample (x);
-    return preampB.processSample (x * frame.volumeGain + bright * frame.brightWeight, frame.tremoloHeadroom);
+    return x * frame.volumeGain + bright * frame.brightWeight;
+}
+
+double CleanChannel::runSecondStage (double x, const CleanFrame& frame) noexcept
+{
+    return preampB.processSample (secondStageInput (x, frame), frame.tremoloHeadroom);
 }
 
 void CleanChannel::runReverbAndTremolo (CleanChannel* channels, size_t numChannels, double* const* samples,
@@ -134,10 +139,31 @@ void CleanChannel::processChunk (CleanChannel* channels, size_t numChannels, dou
                 samples[ch][n] = stage (channels[ch], samples[ch][n], frames[n]);
     };
 
+    // A stereo pair runs the triodes' plate curves side by side (each channel's result unchanged).
+    const auto eachFrame = [&] (auto&& single, auto&& pair)
+    {
+        if (numChannels != 2)
+            return eachSample (single);
+        for (size_t n = 0; n < numFrames; ++n)
+            pair (channels[0], channels[1], samples[0][n], samples[1][n], frames[n]);
+    };
+
     // The tone stack takes its pot positions after the first stage; that stage does not read them.
-    eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPreampA (x); });
+    eachFrame ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPreampA (x); },
+               [] (CleanChannel& a, CleanChannel& b, double& xa, double& xb, const CleanFrame&)
+               {
+                   wdf::WdfTriodeStage::processPair (a.preampA, b.preampA, xa, xb, 1.0);
+                   xa = finiteOrZero (xa);
+                   xb = finiteOrZero (xb);
+               });
     eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runToneStack (x, f); });
-    eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runSecondStage (x, f); });
+    eachFrame ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runSecondStage (x, f); },
+               [] (CleanChannel& a, CleanChannel& b, double& xa, double& xb, const CleanFrame& f)
+               {
+                   xa = a.secondStageInput (xa, f);
+                   xb = b.secondStageInput (xb, f);
+                   wdf::WdfTriodeStage::processPair (a.preampB, b.preampB, xa, xb, f.tremoloHeadroom);
+               });
     runReverbAndTremolo (channels, numChannels, samples, frames, numFrames);
     eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPowerStage (x); });
 }

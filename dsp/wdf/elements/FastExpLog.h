@@ -144,6 +144,42 @@ inline double fastLog (double x) noexcept
     return e * ln2High + (s * series + e * ln2Low);
 }
 
+/** fastLog of both lanes, with exactly the scalar form's operations; a lane outside the
+    ordinary range sends the pair through the scalar form. */
+inline Lanes2 fastLog (Lanes2 x) noexcept
+{
+    using namespace fast_math_detail;
+    constexpr double smallestNormal = 2.2250738585072014e-308;
+    constexpr double largestFinite = 1.7976931348623157e308;
+    const auto inRange = (x >= smallestNormal) & (x <= largestFinite);
+    if (! (inRange[0] && inRange[1]))
+        return lanes2 (fastLog (x[0]), fastLog (x[1]));
+
+    constexpr std::uint64_t mantissaMask = 0x000FFFFFFFFFFFFFull;
+    constexpr std::uint64_t exponentOfOne = 0x3FF0000000000000ull;
+    constexpr std::uint64_t sqrt2Mantissa = 0x0006A09E667F3BCDull;
+
+    const auto bits = wdft::bitsOf (x);
+    const auto mantissaBits = bits & mantissaMask;
+    const auto high = (LaneBits2) (mantissaBits >= sqrt2Mantissa) & (std::uint64_t) 1;
+    const auto m = wdft::fromBits (mantissaBits | (exponentOfOne - (high << 52)));
+    const auto exponent = (bits >> 52) + high;
+    const auto e = lanes2 ((double) ((std::int64_t) exponent[0] - 1023), (double) ((std::int64_t) exponent[1] - 1023));
+
+    const auto s = (m - 1.0) / (m + 1.0);
+    const auto s2 = s * s;
+    const auto s4 = s2 * s2;
+    const auto s8 = s4 * s4;
+    const auto c01 = 2.0 + s2 * (2.0 / 3.0);
+    const auto c23 = 2.0 / 5.0 + s2 * (2.0 / 7.0);
+    const auto c45 = 2.0 / 9.0 + s2 * (2.0 / 11.0);
+    const auto c67 = 2.0 / 13.0 + s2 * (2.0 / 15.0);
+    const auto c89 = 2.0 / 17.0 + s2 * (2.0 / 19.0);
+    const auto series = (c01 + s4 * c23) + s8 * ((c45 + s4 * c67) + s8 * c89);
+
+    return e * ln2High + (s * series + e * ln2Low);
+}
+
 /** x^y for x > 0 as e^(y ln x). */
 inline double fastPow (double x, double y) noexcept
 {
