@@ -76,13 +76,11 @@ void CleanChannel::runReverbAndTremolo (CleanChannel* channels, size_t numChanne
 {
     const auto tankRuns = [] (const CleanFrame& frame) { return frame.reverbMix > clean_laws::reverbFreezeMix; };
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
+    // Two channels go through their tanks side by side, in one pass; others one at a time.
+    const auto pairs = numChannels == 2;
+    const size_t lanes = pairs ? 2 : 1;
+    for (size_t ch = 0; ch < numChannels; ch += lanes)
     {
-        // Two channels go through their tanks side by side, in one pass.
-        const auto pairs = numChannels == 2;
-        if (pairs && ch == 1)
-            break;
-
         constexpr size_t span = 32;
         for (size_t start = 0; start < numFrames; start += span)
         {
@@ -101,7 +99,7 @@ void CleanChannel::runReverbAndTremolo (CleanChannel* channels, size_t numChanne
                 while (end < length && tankRuns (frames[start + end]))
                     ++end;
 
-                for (size_t lane = 0; lane < (pairs ? 2u : 1u); ++lane)
+                for (size_t lane = 0; lane < lanes; ++lane)
                     std::copy (samples[ch + lane] + start + n, samples[ch + lane] + start + end, wet[lane].begin() + (long) n);
 
                 if (pairs)
@@ -113,7 +111,7 @@ void CleanChannel::runReverbAndTremolo (CleanChannel* channels, size_t numChanne
                 n = end;
             }
 
-            for (size_t lane = 0; lane < (pairs ? 2u : 1u); ++lane)
+            for (size_t lane = 0; lane < lanes; ++lane)
                 for (size_t i = 0; i < length; ++i)
                 {
                     const auto& frame = frames[start + i];
