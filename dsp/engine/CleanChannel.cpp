@@ -1,6 +1,7 @@
 #include "dsp/engine/CleanChannel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "dsp/engine/CleanAmpLaws.h"
@@ -59,16 +60,66 @@ double CleanChannel::runToneStack (double x, const CleanFrame& frame) noexcept
     return finiteOrZero (toneStack.processSample (x));
 }
 
-double CleanChannel::runSecondStage (double x, const CleanFrame& frame) noexcept
+double CleanChannel::secondStageInput (double x, const CleanFrame& frame) noexcept
 {
     const auto bright = brightHighPass.processSample (x);
-    return preampB.processSample (x * frame.volumeGain + bright * frame.brightWeight, frame.tremoloHeadroom);
+    return x * frame.volumeGain + bright * frame.brightWeight;
 }
 
-double CleanChannel::runReverbAndTremolo (double x, const CleanFrame& frame) noexcept
+double CleanChannel::runSecondStage (double x, const CleanFrame& frame) noexcept
 {
-    const auto wet = frame.reverbMix > clean_laws::reverbFreezeMix ? springReverb.processSample (x) : 0.0;
-    return finiteOrZero ((wet * frame.reverbMix + x) * frame.tremoloLevel);
+    return preampB.processSample (secondStageInput (x, frame), frame.tremoloHeadroom);
+}
+
+void CleanChannel::runReverbAndTremolo (CleanChannel* channels, size_t numChannels, double* const* samples,
+                                        const CleanFrame* frames, size_t numFrames) noexcept
+{
+    const auto tankRuns = [] (const CleanFrame& frame) { return frame.reverbMix > clean_laws::reverbFreezeMix; };
+
+    // Two channels go through their tanks side by side, in one pass; others one at a time.
+    const auto pairs = numChannels == 2;
+    const size_t lanes = pairs ? 2 : 1;
+    for (size_t ch = 0; ch < numChannels; ch += lanes)
+    {
+        constexpr size_t span = 32;
+        for (size_t start = 0; start < numFrames; start += span)
+        {
+            const auto length = std::min (span, numFrames - start);
+            std::array<std::array<double, span>, 2> wet {};
+
+            // The tank runs on the frames above the freeze level and stands still on the rest.
+            for (size_t n = 0; n < length;)
+            {
+                if (! tankRuns (frames[start + n]))
+                {
+                    ++n;
+                    continue;
+                }
+                auto end = n;
+                while (end < length && tankRuns (frames[start + end]))
+                    ++end;
+
+                for (size_t lane = 0; lane < lanes; ++lane)
+                    std::copy (samples[ch + lane] + start + n, samples[ch + lane] + start + end, wet[lane].begin() + (long) n);
+
+                if (pairs)
+                    SpringReverb::processPair (channels[0].springReverb, channels[1].springReverb, wet[0].data() + n,
+                                               wet[1].data() + n, end - n);
+                else
+                    for (auto i = n; i < end; ++i)
+                        wet[0][i] = channels[ch].springReverb.processSample (wet[0][i]);
+                n = end;
+            }
+
+            for (size_t lane = 0; lane < lanes; ++lane)
+                for (size_t i = 0; i < length; ++i)
+                {
+                    const auto& frame = frames[start + i];
+                    auto& x = samples[ch + lane][start + i];
+                    x = finiteOrZero ((wet[lane][i] * frame.reverbMix + x) * frame.tremoloLevel);
+                }
+        }
+    }
 }
 
 double CleanChannel::runPowerStage (double x) noexcept
@@ -86,11 +137,32 @@ void CleanChannel::processChunk (CleanChannel* channels, size_t numChannels, dou
                 samples[ch][n] = stage (channels[ch], samples[ch][n], frames[n]);
     };
 
+    // A stereo pair runs the triodes' plate curves side by side (each channel's result unchanged).
+    const auto eachFrame = [&] (auto&& single, auto&& pair)
+    {
+        if (numChannels != 2)
+            return eachSample (single);
+        for (size_t n = 0; n < numFrames; ++n)
+            pair (channels[0], channels[1], samples[0][n], samples[1][n], frames[n]);
+    };
+
     // The tone stack takes its pot positions after the first stage; that stage does not read them.
-    eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPreampA (x); });
+    eachFrame ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPreampA (x); },
+               [] (CleanChannel& a, CleanChannel& b, double& xa, double& xb, const CleanFrame&)
+               {
+                   wdf::WdfTriodeStage::processPair (a.preampA, b.preampA, xa, xb, 1.0);
+                   xa = finiteOrZero (xa);
+                   xb = finiteOrZero (xb);
+               });
     eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runToneStack (x, f); });
-    eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runSecondStage (x, f); });
-    eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runReverbAndTremolo (x, f); });
+    eachFrame ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runSecondStage (x, f); },
+               [] (CleanChannel& a, CleanChannel& b, double& xa, double& xb, const CleanFrame& f)
+               {
+                   xa = a.secondStageInput (xa, f);
+                   xb = b.secondStageInput (xb, f);
+                   wdf::WdfTriodeStage::processPair (a.preampB, b.preampB, xa, xb, f.tremoloHeadroom);
+               });
+    runReverbAndTremolo (channels, numChannels, samples, frames, numFrames);
     eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPowerStage (x); });
 }
 } // namespace amp_dsp

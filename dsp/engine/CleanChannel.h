@@ -44,8 +44,10 @@ public:
 private:
     double runPreampA (double x) noexcept;
     double runToneStack (double x, const CleanFrame& frame) noexcept;
+    double secondStageInput (double x, const CleanFrame& frame) noexcept;
     double runSecondStage (double x, const CleanFrame& frame) noexcept;
-    double runReverbAndTremolo (double x, const CleanFrame& frame) noexcept;
+    static void runReverbAndTremolo (CleanChannel* channels, size_t numChannels, double* const* samples,
+                                     const CleanFrame* frames, size_t numFrames) noexcept;
     double runPowerStage (double x) noexcept;
 
     wdf::WdfTriodeStage preampA;

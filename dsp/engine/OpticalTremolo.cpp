@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/wdf/elements/FastExpLog.h"
+
 namespace amp_dsp
 {
 namespace
@@ -32,7 +34,7 @@ double OpticalTremolo::advance (double speed) noexcept
         tremPhase -= twoPi;
 
     // The exponent narrows the bright part of each cycle into a pulse.
-    const auto lamp = std::pow ((1.0 - std::cos (tremPhase)) * 0.5, 1.35);
+    const auto lamp = wdft::fastPow ((1.0 - std::cos (tremPhase)) * 0.5, 1.35);
     const auto c = lamp > optoLevel ? optoAttackCoeff : optoReleaseCoeff;
     optoLevel = (1.0 - c) * lamp + c * optoLevel;
     return optoLevel;

@@ -15,7 +15,32 @@ constexpr std::array<double, SpringReverb::numAllpasses> allpassCornersHz { 2100
 // Time for a line's loop to lose 60 dB.
 constexpr double decaySeconds = 2.35;
 constexpr double pi = 3.14159265358979323846;
+
+using wdft::Lanes2;
 } // namespace
+
+/** The delay lines of one tank, for a scalar run. */
+struct SpringReverb::OneTank
+{
+    SpringReverb& tank;
+
+    double read (size_t line) const noexcept { return tank.readLine (line); }
+    void write (size_t line, double value) noexcept { tank.writeLine (line, (float) value); }
+};
+
+/** The delay lines of two tanks, lane 0 and lane 1 of a pair run. */
+struct SpringReverb::TwoTanks
+{
+    SpringReverb& first;
+    SpringReverb& second;
+
+    Lanes2 read (size_t line) const noexcept { return wdft::lanes2 (first.readLine (line), second.readLine (line)); }
+    void write (size_t line, Lanes2 value) noexcept
+    {
+        first.writeLine (line, (float) value[0]);
+        second.writeLine (line, (float) value[1]);
+    }
+};
 
 SpringReverb::SpringReverb()
 {
@@ -37,6 +62,8 @@ void SpringReverb::prepare (double newSampleRate)
     for (size_t k = 0; k < numLines; ++k)
     {
         delaySamples[k] = std::clamp (lineDelaySeconds[k] * sampleRate, 8.0, (double) bufferLength - 4.0);
+        wholeDelays[k] = (int) delaySamples[k];
+        fractionalDelays[k] = delaySamples[k] - (double) wholeDelays[k];
         feedbackGains[k] = std::pow (10.0, -3.0 * lineDelaySeconds[k] / decaySeconds);
         dampingLowPass[k].prepare (sampleRate);
         dampingLowPass[k].setCutoff (3100.0 - 250.0 * (double) k, 10000.0);
@@ -56,56 +83,113 @@ void SpringReverb::reset() noexcept
     for (auto& buffer : delayBuffers)
         std::fill (buffer.begin(), buffer.end(), 0.0f);
     writePositions.fill (0);
-    allpassInputs.fill (0.0);
-    allpassOutputs.fill (0.0);
-    inputHighPass.reset();
-    inputLowPass.reset();
-    returnHighPass.reset();
-    for (auto& filter : dampingLowPass)
-        filter.reset();
+    state = {};
 }
 
-double SpringReverb::processSample (double x) noexcept
+double SpringReverb::readLine (size_t line) const noexcept
 {
-    auto dispersed = 0.85 * wdf::fastTanh (1.15 * inputLowPass.processSample (inputHighPass.processSample (x)));
+    auto p = writePositions[line] - wholeDelays[line];
+    if (p < 0)
+        p += bufferLength;
+    auto q = p - 1;
+    if (q < 0)
+        q += bufferLength;
+    const auto& buffer = delayBuffers[line];
+    const auto newer = (double) buffer[(size_t) p];
+    return newer + ((double) buffer[(size_t) q] - newer) * fractionalDelays[line];
+}
+
+void SpringReverb::writeLine (size_t line, float value) noexcept
+{
+    auto& position = writePositions[line];
+    delayBuffers[line][(size_t) position] = value;
+    if (++position == bufferLength)
+        position = 0;
+}
+
+template <typename Sample, typename Tanks>
+Sample SpringReverb::step (Sample x, TankState<Sample>& s, Tanks& tanks) const noexcept
+{
+    const auto band = inputLowPass.processWith (inputHighPass.processWith (x, s.inputHighPass), s.inputLowPass);
+    auto dispersed = 0.85 * wdf::fastTanh (1.15 * band);
 
     for (size_t i = 0; i < numAllpasses; ++i)
     {
-        const auto y = allpassCoeffs[i] * dispersed + allpassInputs[i] - allpassCoeffs[i] * allpassOutputs[i];
-        allpassInputs[i] = dispersed;
-        allpassOutputs[i] = y;
+        const auto y = allpassCoeffs[i] * dispersed + s.allpassInputs[i] - allpassCoeffs[i] * s.allpassOutputs[i];
+        s.allpassInputs[i] = dispersed;
+        s.allpassOutputs[i] = y;
         dispersed = y;
     }
 
-    std::array<double, numLines> damped {};
+    std::array<Sample, numLines> damped {};
     for (size_t k = 0; k < numLines; ++k)
-    {
-        const auto whole = (int) delaySamples[k];
-        const auto frac = delaySamples[k] - (double) whole;
-        auto p = writePositions[k] - whole;
-        if (p < 0)
-            p += bufferLength;
-        auto q = p - 1;
-        if (q < 0)
-            q += bufferLength;
-        const auto& buffer = delayBuffers[k];
-        const auto newer = (double) buffer[(size_t) p];
-        const auto read = newer + ((double) buffer[(size_t) q] - newer) * frac;
-        damped[k] = dampingLowPass[k].processSample (read);
-    }
+        damped[k] = dampingLowPass[k].processWith (tanks.read (k), s.damping[k]);
 
     // Householder reflection I - (2/3) 1 1^T: lossless apart from the loop gains, the
     // damping and the tanh; the send enters line 1 with the opposite sign.
     const auto mean = (2.0 / 3.0) * (damped[0] + damped[1] + damped[2]);
     constexpr std::array<double, numLines> sendSigns { 0.58, -0.58, 0.58 };
     for (size_t k = 0; k < numLines; ++k)
+        tanks.write (k, wdf::fastTanh (sendSigns[k] * dispersed + (damped[k] - mean) * feedbackGains[k]));
+
+    return returnHighPass.processWith (0.55 * (damped[0] - 0.85 * damped[1] + 0.75 * damped[2]), s.returnHighPass);
+}
+
+double SpringReverb::processSample (double x) noexcept
+{
+    OneTank tank { *this };
+    return step (x, state, tank);
+}
+
+namespace
+{
+template <typename Sample, size_t N, typename Split>
+void forEachPair (std::array<Sample, N>& lanes, std::array<double, N>& first, std::array<double, N>& second,
+                  Split&& split)
+{
+    for (size_t i = 0; i < N; ++i)
+        split (lanes[i], first[i], second[i]);
+}
+} // namespace
+
+void SpringReverb::processPair (SpringReverb& first, SpringReverb& second, double* firstSamples,
+                                double* secondSamples, size_t numSamples) noexcept
+{
+    if (first.sampleRate != second.sampleRate)
     {
-        auto& position = writePositions[k];
-        delayBuffers[k][(size_t) position] = (float) wdf::fastTanh (sendSigns[k] * dispersed + (damped[k] - mean) * feedbackGains[k]);
-        if (++position == bufferLength)
-            position = 0;
+        for (size_t n = 0; n < numSamples; ++n)
+            firstSamples[n] = first.processSample (firstSamples[n]);
+        for (size_t n = 0; n < numSamples; ++n)
+            secondSamples[n] = second.processSample (secondSamples[n]);
+        return;
     }
 
-    return returnHighPass.processSample (0.55 * (damped[0] - 0.85 * damped[1] + 0.75 * damped[2]));
+    // The two states side by side for the run, and back afterwards.
+    TankState<Lanes2> pair;
+    const auto join = [] (Lanes2& lanes, double& a, double& b) { lanes = wdft::lanes2 (a, b); };
+    const auto part = [] (Lanes2& lanes, double& a, double& b)
+    {
+        a = lanes[0];
+        b = lanes[1];
+    };
+    const auto transfer = [&] (auto&& move)
+    {
+        move (pair.inputHighPass, first.state.inputHighPass, second.state.inputHighPass);
+        move (pair.inputLowPass, first.state.inputLowPass, second.state.inputLowPass);
+        move (pair.returnHighPass, first.state.returnHighPass, second.state.returnHighPass);
+        forEachPair (pair.damping, first.state.damping, second.state.damping, move);
+        forEachPair (pair.allpassInputs, first.state.allpassInputs, second.state.allpassInputs, move);
+        forEachPair (pair.allpassOutputs, first.state.allpassOutputs, second.state.allpassOutputs, move);
+    };
+
+    transfer (join);
+    TwoTanks tanks { first, second };
+    for (size_t n = 0; n < numSamples; ++n)
+    {
+        const auto y = first.step (wdft::lanes2 (firstSamples[n], secondSamples[n]), pair, tanks);
+        firstSamples[n] = y[0];
+        secondSamples[n] = y[1];
+    }
+    transfer (part);
 }
 } // namespace amp_dsp

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dsp/wdf/FastTanh.h"
+#include "dsp/wdf/elements/FastExpLog.h"
 
 namespace amp_dsp::wdf
 {
@@ -26,18 +27,43 @@ struct TriodeTransferCurve
 
     double operator() (double u) const noexcept
     {
-        return shape (u) + restOffset;
+        return (u >= 0.0 ? rising (u) : falling (u)) + restOffset;
+    }
+
+    /** Both lanes at once where they lie on the same side of 0, else lane by lane; each
+        lane is bit for bit the scalar result. */
+    wdft::Lanes2 operator() (wdft::Lanes2 u) const noexcept
+    {
+        if (u[0] >= 0.0 && u[1] >= 0.0)
+            return rising (u) + restOffset;
+        if (u[0] < 0.0 && u[1] < 0.0)
+            return falling (u) + restOffset;
+        return wdft::lanes2 ((*this) (u[0]), (*this) (u[1]));
+    }
+
+    bool operator== (const TriodeTransferCurve& other) const noexcept
+    {
+        return positiveLimit == other.positiveLimit && negativeLimit == other.negativeLimit && drive == other.drive
+               && restOffset == other.restOffset;
     }
 
 private:
-    double shape (double u) const noexcept
+    template <typename Sample>
+    Sample rising (Sample u) const noexcept
     {
-        if (u >= 0.0)
-            return -positiveLimit * fastTanh (drive * u / positiveLimit);
+        return -positiveLimit * fastTanh (drive * u / positiveLimit);
+    }
 
+    template <typename Sample>
+    Sample falling (Sample u) const noexcept
+    {
         constexpr double knee = 2.2;
         const auto t = 0.85 * drive * (-u) / negativeLimit;
-        return negativeLimit * t / std::pow (1.0 + std::pow (t, knee), 1.0 / knee);
+        // t / (1 + t^knee)^(1/knee) as e^(ln t - ln(1 + t^knee) / knee), with ln t taken once;
+        // t = 0 gives ln t = -inf and so 0.
+        const auto logT = wdft::fastLog (t);
+        const auto tPowKnee = wdft::fastExp (knee * logT);
+        return negativeLimit * wdft::fastExp (logT - wdft::fastLog (1.0 + tPowKnee) * (1.0 / knee));
     }
 };
 } // namespace amp_dsp::wdf

@@ -8,23 +8,31 @@
 namespace amp_dsp::wdf
 {
 /** First-order RC filter as a wave digital filter: an ideal voltage source (the input)
-    drives a capacitor and a resistor in series (through a polarity inverter, so the
-    output is not inverted); the output is the voltage across the
+    drives a capacitor and a resistor in series; the output is the voltage across the
     series adaptor's second port. With the capacitor first that is the resistor (a
     high-pass), with the resistor first the capacitor (a low-pass). The bilinear
     capacitor is used without prewarping.
+
+    The element tree holds the port resistances and follows every value change; per
+    sample the filter evaluates the tree's waves in closed form. With z the capacitor's
+    stored wave, d = x - z and w = Rc / (Rc + Rr) (the capacitor's share of the series
+    port), the capacitor voltage is z + w d, its new wave 2 (z + w d) - z = z + 2 w d, and
+    the resistor takes the rest of the input. That is the source, inverter, series and
+    capacitor scattering of one sample, without storing every intermediate wave.
 
     Layout supplies: capacitorFirst, defaultCapacitance, defaultResistance, minimumCutoffHz. */
 template <typename Layout>
 class WdfRcFilter
 {
 public:
-    WdfRcFilter() = default;
+    WdfRcFilter() { updateCoefficients(); }
 
     void prepare (double newSampleRate)
     {
         sampleRate = newSampleRate > 1000.0 ? newSampleRate : 48000.0;
         capacitor.prepare (sampleRate);
+        updateCoefficients();
+        reset();
     }
 
     /** Sets the corner through the capacitor, for the given resistor. Signal state is kept. */
@@ -44,17 +52,34 @@ public:
             resistor.setResistanceValue (resistance);
             capacitor.setCapacitanceValue (capacitance);
         }
+        updateCoefficients();
     }
 
-    inline double processSample (double x) noexcept
+    inline double processSample (double x) noexcept { return processWith (x, capacitorWave); }
+
+    /** The same equations on a capacitor wave held outside, for a sample type of the
+        caller's (two channels side by side, for one): several signals can share one
+        filter's coefficients. */
+    template <typename Sample>
+    inline Sample processWith (Sample x, Sample& wave) const noexcept
     {
-        source.setVoltage (x);
-        source.incident (inverter.reflected());
-        inverter.incident (source.reflected());
-        return wdft::voltage (outputElement());
+        const auto difference = x - wave;
+        const auto capacitorVoltage = wave + capacitorShare * difference;
+        wave += twiceCapacitorShare * difference;
+        if constexpr (Layout::capacitorFirst)
+            return x - capacitorVoltage;
+        else
+            return capacitorVoltage;
     }
 
-    void reset() noexcept { capacitor.reset(); }
+    /** The capacitor's stored wave, the filter's whole signal state. */
+    double& stateWave() noexcept { return capacitorWave; }
+
+    void reset() noexcept
+    {
+        capacitor.reset();
+        capacitorWave = 0.0;
+    }
 
     double getSampleRate() const noexcept { return sampleRate; }
 
@@ -66,6 +91,12 @@ private:
     using Series = std::conditional_t<Layout::capacitorFirst,
                                       wdft::WDFSeriesT<double, Capacitor, Resistor>,
                                       wdft::WDFSeriesT<double, Resistor, Capacitor>>;
+
+    void updateCoefficients() noexcept
+    {
+        capacitorShare = capacitor.wdf.R / series.wdf.R;
+        twiceCapacitorShare = 2.0 * capacitorShare;
+    }
 
     auto& firstPort() noexcept
     {
@@ -87,7 +118,8 @@ private:
     Resistor resistor { Layout::defaultResistance };
     Capacitor capacitor { Layout::defaultCapacitance, 48000.0 };
     Series series { firstPort(), outputElement() };
-    wdft::PolarityInverterT<double, Series> inverter { series };
-    wdft::IdealVoltageSourceT<double, wdft::PolarityInverterT<double, Series>> source { inverter };
+    double capacitorShare = 0.0;
+    double twiceCapacitorShare = 0.0;
+    double capacitorWave = 0.0;
 };
 } // namespace amp_dsp::wdf

@@ -46,7 +46,7 @@ void WdfTriodeStage::clearNetworkState() noexcept
     gridCapacitor.reset();
 }
 
-double WdfTriodeStage::processSample (double x, double headroom) noexcept
+double WdfTriodeStage::gridDrive (double x, double headroom) noexcept
 {
     if (! std::isfinite (x))
         x = 0.0;
@@ -67,8 +67,35 @@ double WdfTriodeStage::processSample (double x, double headroom) noexcept
                                            params.drive, params.bias);
         curveHeadroom = limitedHeadroom;
     }
+    return driveSignal;
+}
 
-    const auto y = couplingHighPass.processSample (curve (driveSignal));
+double WdfTriodeStage::plateOutput (double curveOutput) noexcept
+{
+    const auto y = couplingHighPass.processSample (curveOutput);
     return std::isfinite (y) ? y : 0.0;
+}
+
+double WdfTriodeStage::processSample (double x, double headroom) noexcept
+{
+    return plateOutput (curve (gridDrive (x, headroom)));
+}
+
+void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second, double& firstSample,
+                                  double& secondSample, double headroom) noexcept
+{
+    const auto firstDrive = first.gridDrive (firstSample, headroom);
+    const auto secondDrive = second.gridDrive (secondSample, headroom);
+    if (first.curve == second.curve)
+    {
+        const auto curved = first.curve (wdft::lanes2 (firstDrive, secondDrive));
+        firstSample = first.plateOutput (curved[0]);
+        secondSample = second.plateOutput (curved[1]);
+    }
+    else
+    {
+        firstSample = first.plateOutput (first.curve (firstDrive));
+        secondSample = second.plateOutput (second.curve (secondDrive));
+    }
 }
 } // namespace amp_dsp::wdf

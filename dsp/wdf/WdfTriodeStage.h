@@ -39,6 +39,12 @@ public:
     /** headroom scales both output limits; it is held to 0.55..1.15. */
     double processSample (double x, double headroom) noexcept;
 
+    /** processSample of two stages at once (in place): their grid networks one after the
+        other, their plate curves side by side in two lanes. Each stage gives exactly what
+        processSample would. */
+    static void processPair (WdfTriodeStage& first, WdfTriodeStage& second, double& firstSample,
+                             double& secondSample, double headroom) noexcept;
+
 private:
     using Source = wdft::ResistiveVoltageSourceT<double>;
     using Capacitor = wdft::CapacitorT<double>;
@@ -49,6 +55,10 @@ private:
     using GridNetwork = wdft::WDFParallelT<double, SourceSide, GridNode>;
 
     void clearNetworkState() noexcept;
+    /** The grid network and treble shelf: the drive into the plate curve. */
+    double gridDrive (double x, double headroom) noexcept;
+    /** The coupling high-pass after the plate curve. */
+    double plateOutput (double curveOutput) noexcept;
 
     Params params;
     double sampleRate = 48000.0;

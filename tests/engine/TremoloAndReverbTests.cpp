@@ -106,3 +106,53 @@ TEST (SpringReverb, ResetLeavesExactSilenceAndTheTankStaysBounded)
     for (int i = 0; i < 48000; ++i)
         ASSERT_EQ (reverb.processSample (0.0), 0.0) << i;
 }
+
+// Two tanks run side by side must be two tanks run alone, bit for bit, whatever each lane
+// carries (one lane driven far into the tanh, the other quiet), and hand back their state.
+TEST (SpringReverb, APairRunIsTwoSingleRunsBitForBit)
+{
+    struct Case
+    {
+        double firstRate, secondRate;
+    };
+    const Case cases[] = { { 96000.0, 96000.0 }, { 48000.0, 192000.0 } };
+    for (const auto& c : cases)
+    {
+        amp_dsp::SpringReverb pairFirst, pairSecond, aloneFirst, aloneSecond;
+        pairFirst.prepare (c.firstRate);
+        aloneFirst.prepare (c.firstRate);
+        pairSecond.prepare (c.secondRate);
+        aloneSecond.prepare (c.secondRate);
+
+        std::mt19937 rng (5);
+        std::uniform_real_distribution<double> noise (-1.0, 1.0);
+        constexpr size_t length = 9000;
+        std::vector<double> first (length), second (length);
+        for (size_t n = 0; n < length; ++n)
+        {
+            first[n] = 1000.0 * noise (rng);
+            second[n] = n < 200 ? 0.3 * noise (rng) : 0.0;
+        }
+        auto pairedFirst = first, pairedSecond = second;
+
+        // In uneven runs, so the state crosses from pair to pair and then to single samples.
+        for (size_t start = 0; start < length - 1000;)
+        {
+            const auto run = std::min<size_t> (1 + start % 37, length - 1000 - start);
+            amp_dsp::SpringReverb::processPair (pairFirst, pairSecond, pairedFirst.data() + start,
+                                                pairedSecond.data() + start, run);
+            start += run;
+        }
+        for (size_t n = length - 1000; n < length; ++n)
+        {
+            pairedFirst[n] = pairFirst.processSample (pairedFirst[n]);
+            pairedSecond[n] = pairSecond.processSample (pairedSecond[n]);
+        }
+
+        for (size_t n = 0; n < length; ++n)
+        {
+            ASSERT_EQ (pairedFirst[n], aloneFirst.processSample (first[n])) << "first tank, sample " << n;
+            ASSERT_EQ (pairedSecond[n], aloneSecond.processSample (second[n])) << "second tank, sample " << n;
+        }
+    }
+}

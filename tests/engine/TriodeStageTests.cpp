@@ -105,3 +105,51 @@ TEST (TriodeStage, ShelfLiftsTheTrebleByUpToTheShelfMixAndHugeInputsStayBounded)
     for (const auto y : runStage (params, huge, 1.0))
         ASSERT_LT (std::abs (y), 4.0);
 }
+
+// Two stages run as a pair must give exactly what each gives alone: with the lanes on the
+// same side of the curve and on opposite sides, with matching curves (shared lanes) and
+// with different component values (lane by lane), through non-finite input too.
+TEST (TriodeStage, APairRunIsTwoSingleRunsBitForBit)
+{
+    auto otherValues = amp_dsp::clean_circuit::preampB();
+    otherValues.drive = 1.3;
+    struct Case
+    {
+        const char* name;
+        WdfTriodeStage::Params first, second;
+        double secondScale;
+    };
+    const Case cases[] = {
+        { "same values, same signal shape", amp_dsp::clean_circuit::preampA(), amp_dsp::clean_circuit::preampA(), 0.7 },
+        { "same values, inverted signal", amp_dsp::clean_circuit::preampA(), amp_dsp::clean_circuit::preampA(), -1.0 },
+        { "different values", amp_dsp::clean_circuit::preampB(), otherValues, 1.0 },
+    };
+    for (const auto& c : cases)
+    {
+        WdfTriodeStage pairFirst, pairSecond, aloneFirst, aloneSecond;
+        for (auto* stage : { &pairFirst, &aloneFirst })
+        {
+            stage->setParams (c.first);
+            stage->prepare (192000.0);
+        }
+        for (auto* stage : { &pairSecond, &aloneSecond })
+        {
+            stage->setParams (c.second);
+            stage->prepare (192000.0);
+        }
+
+        auto x = engine_test::plucks (192000.0, 6000, 146.8, 2.5);
+        x[700] = std::nanf ("");
+        for (size_t n = 0; n < x.size(); ++n)
+        {
+            const auto headroom = n < 3000 ? 1.0 : 0.9 + 0.1 * std::sin (0.001 * (double) n);
+            auto first = (double) x[n];
+            auto second = c.secondScale * (double) x[n];
+            const auto expectedFirst = aloneFirst.processSample (first, headroom);
+            const auto expectedSecond = aloneSecond.processSample (second, headroom);
+            WdfTriodeStage::processPair (pairFirst, pairSecond, first, second, headroom);
+            ASSERT_EQ (first, expectedFirst) << c.name << ", sample " << n;
+            ASSERT_EQ (second, expectedSecond) << c.name << ", sample " << n;
+        }
+    }
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cmath>
+#include "dsp/wdf/elements/FastExpLog.h"
 
 namespace amp_dsp::wdft
 {
@@ -8,9 +8,11 @@ namespace amp_dsp::wdft
     approximation of D'Angelo, Gabrielli and Turchet (DAFx 2019): a piecewise cubic
     (omega3) refined by one Newton step (omega4).
 
-    ln and exp are the exact library functions: the fast polynomial forms would save a
-    few nanoseconds per call, but the diode roots are a small share of the engine's cost
-    and the exact forms keep omega accurate over the whole range the circuits reach. */
+    ln and exp are the element layer's inline forms (fastLog, fastExp): they take the true
+    binary exponent of their argument and a polynomial for the rest, like the fast forms
+    of the paper, but with enough terms to stay within a few units in the last place, so
+    omega keeps the accuracy of the library forms over the whole range the circuits reach
+    while the diode roots, which run every sample, avoid the library's call overhead. */
 struct Omega
 {
     template <typename T>
@@ -27,7 +29,7 @@ struct Omega
             return (T) 0;
         if (x < x2)
             return ((a * x + b) * x + c) * x + d;
-        return x - std::log (x);
+        return x - fastLog (x);
     }
 
     template <typename T>
@@ -36,10 +38,10 @@ struct Omega
         // Below the cubic's range omega3 is 0 and the Newton step reduces to exp (x) exactly;
         // most samples of a clean signal land here, so skip the division.
         if (x < (T) -3.341459552768620)
-            return std::exp (x);
+            return fastExp (x);
 
         const auto y = omega3 (x);
-        return y - (y - std::exp (x - y)) / (y + (T) 1);
+        return y - (y - fastExp (x - y)) / (y + (T) 1);
     }
 };
 } // namespace amp_dsp::wdft
