@@ -10,7 +10,7 @@ packages=(
   libxcursor-dev libxinerama-dev libxrandr-dev libxcomposite-dev libgl-dev
   libgtest-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core
   lv2-dev
 )
 
