@@ -163,6 +163,15 @@ void CleanChannel::processChunk (CleanChannel* channels, size_t numChannels, dou
                    wdf::WdfTriodeStage::processPair (a.preampB, b.preampB, xa, xb, f.tremoloHeadroom);
                });
     runReverbAndTremolo (channels, numChannels, samples, frames, numFrames);
-    eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPowerStage (x); });
+    if (numChannels == 2)
+    {
+        wdf::WdfPowerStage::processPair (channels[0].powerStage, channels[1].powerStage, samples[0], samples[1],
+                                         numFrames);
+        eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.outputHighPass.processSample (x); });
+    }
+    else
+    {
+        eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPowerStage (x); });
+    }
 }
 } // namespace amp_dsp

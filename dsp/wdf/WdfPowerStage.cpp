@@ -65,7 +65,8 @@ float WdfPowerStage::getSagReadingDb() const noexcept
     return (float) (20.0 * std::log10 (lastSupplyFactor));
 }
 
-double WdfPowerStage::processSample (double x) noexcept
+// Forced inline so that processPair sees both channels' loops in one body.
+__attribute__ ((always_inline)) inline double WdfPowerStage::step (double x) noexcept
 {
     if (! std::isfinite (x))
         x = 0.0;
@@ -103,5 +104,17 @@ double WdfPowerStage::processSample (double x) noexcept
 
     const auto y = params.outputLevel * dcHighPass.processSample (banded);
     return std::isfinite (y) ? y : 0.0;
+}
+
+double WdfPowerStage::processSample (double x) noexcept { return step (x); }
+
+void WdfPowerStage::processPair (WdfPowerStage& first, WdfPowerStage& second, double* firstSamples,
+                                 double* secondSamples, size_t numSamples) noexcept
+{
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        firstSamples[i] = first.step (firstSamples[i]);
+        secondSamples[i] = second.step (secondSamples[i]);
+    }
 }
 } // namespace amp_dsp::wdf

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "dsp/wdf/WdfRcHighPass.h"
 #include "dsp/wdf/WdfRcLowPass.h"
 #include "dsp/wdf/elements/WdfElements.h"
@@ -41,6 +43,12 @@ public:
 
     double processSample (double x) noexcept;
 
+    /** processSample of two stages over a span (in place), sample by sample in turn, so
+        that the two channels' feedback loops overlap in the processor. Each stage gives
+        exactly what processSample would. */
+    static void processPair (WdfPowerStage& first, WdfPowerStage& second, double* firstSamples,
+                             double* secondSamples, size_t numSamples) noexcept;
+
     /** Supply sag of the most recent sample, 20 log10 of the supply factor (0 or negative). */
     float getSagReadingDb() const noexcept;
 
@@ -53,6 +61,7 @@ private:
     using ClipperNetwork = wdft::WDFParallelT<double, SourceSide, Resistor>;
 
     void updateFilters();
+    inline double step (double x) noexcept;
 
     Params params;
     double sampleRate = 48000.0;
