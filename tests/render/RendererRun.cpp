@@ -20,8 +20,10 @@ RendererRun runRenderer (const juce::StringArray& arguments)
 }
 
 ScratchFolder::ScratchFolder()
+    // ctest runs the cases as parallel processes: a name picked by "first one not there"
+    // can be picked by two of them, and one would delete the other's files.
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("velmora-render-test", "", false))
+                  .getChildFile ("velmora-render-test-" + juce::Uuid().toString()))
 {
     folder.createDirectory();
 }
