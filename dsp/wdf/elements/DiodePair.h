@@ -19,7 +19,9 @@ public:
         this->calcImpedance();
     }
 
-    inline T reflected() noexcept
+    // Forced inline: the power stage's loop body runs two of these, one per channel, and
+    // as calls they would split the body the two channels' chains interleave in.
+    __attribute__ ((always_inline)) inline T reflected() noexcept
     {
         const auto a = this->wdf.a;
         const auto lambda = (T) ((a > (T) 0) - (a < (T) 0));
