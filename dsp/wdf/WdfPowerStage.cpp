@@ -65,8 +65,8 @@ float WdfPowerStage::getSagReadingDb() const noexcept
     return (float) (20.0 * std::log10 (lastSupplyFactor));
 }
 
-// Forced inline so that processPair sees both channels' loops in one body.
-__attribute__ ((always_inline)) inline double WdfPowerStage::step (double x) noexcept
+// The steps are forced inline so that processPair sees both channels' loops in one body.
+__attribute__ ((always_inline)) inline WdfPowerStage::SupplyLimits WdfPowerStage::feedClipper (double x) noexcept
 {
     if (! std::isfinite (x))
         x = 0.0;
@@ -89,10 +89,15 @@ __attribute__ ((always_inline)) inline double WdfPowerStage::step (double x) noe
 
     source.setVoltage (v + 0.15 * params.expansion * v * std::abs (v) / (std::abs (v) + 1.0));
     diodePair.incident (clipperNetwork.reflected());
-    clipperNetwork.incident (diodePair.reflected());
+    return { limit, limiterSlope };
+}
+
+__attribute__ ((always_inline)) inline double WdfPowerStage::finishFromClipper (SupplyLimits supplyLimits) noexcept
+{
+    clipperNetwork.incident (diodePair.wdf.b);
     const auto clipped = wdft::voltage (load);
 
-    const auto limited = limit * fastTanh (clipped * limiterSlope);
+    const auto limited = supplyLimits.limit * fastTanh (clipped * supplyLimits.limiterSlope);
 
     const auto banded = bandLowPass.processSample (bandHighPass.processSample (limited));
 
@@ -106,6 +111,13 @@ __attribute__ ((always_inline)) inline double WdfPowerStage::step (double x) noe
     return std::isfinite (y) ? y : 0.0;
 }
 
+__attribute__ ((always_inline)) inline double WdfPowerStage::step (double x) noexcept
+{
+    const auto supplyLimits = feedClipper (x);
+    diodePair.reflected();
+    return finishFromClipper (supplyLimits);
+}
+
 double WdfPowerStage::processSample (double x) noexcept { return step (x); }
 
 void WdfPowerStage::processPair (WdfPowerStage& first, WdfPowerStage& second, double* firstSamples,
@@ -113,8 +125,11 @@ void WdfPowerStage::processPair (WdfPowerStage& first, WdfPowerStage& second, do
 {
     for (size_t i = 0; i < numSamples; ++i)
     {
-        firstSamples[i] = first.step (firstSamples[i]);
-        secondSamples[i] = second.step (secondSamples[i]);
+        const auto firstLimits = first.feedClipper (firstSamples[i]);
+        const auto secondLimits = second.feedClipper (secondSamples[i]);
+        decltype (diodePair)::reflectPair (first.diodePair, second.diodePair);
+        firstSamples[i] = first.finishFromClipper (firstLimits);
+        secondSamples[i] = second.finishFromClipper (secondLimits);
     }
 }
 } // namespace amp_dsp::wdf

@@ -44,7 +44,8 @@ public:
     double processSample (double x) noexcept;
 
     /** processSample of two stages over a span (in place), sample by sample in turn, so
-        that the two channels' feedback loops overlap in the processor. Each stage gives
+        that the two channels' feedback loops overlap in the processor, their diode pairs
+        side by side in two lanes. Each stage gives
         exactly what processSample would. */
     static void processPair (WdfPowerStage& first, WdfPowerStage& second, double* firstSamples,
                              double* secondSamples, size_t numSamples) noexcept;
@@ -60,8 +61,20 @@ private:
     using SourceSide = wdft::PolarityInverterT<double, SourceBranch>;
     using ClipperNetwork = wdft::WDFParallelT<double, SourceSide, Resistor>;
 
+    /** What the loop after the clipper needs from the supply before it. */
+    struct SupplyLimits
+    {
+        double limit;
+        double limiterSlope;
+    };
+
     void updateFilters();
     inline double step (double x) noexcept;
+    /** The feedback loop up to the clipper: sets the source and hands the network's wave
+        to the diode pair. */
+    inline SupplyLimits feedClipper (double x) noexcept;
+    /** The loop after the diode pair reflected: limiter, band filters, sag and feedback. */
+    inline double finishFromClipper (SupplyLimits supplyLimits) noexcept;
 
     Params params;
     double sampleRate = 48000.0;

@@ -1,5 +1,5 @@
 // The power stage: the supply sag's time constants and floor, the presence shelf and
-// its negative feedback.
+// its negative feedback, and a stereo pair run against two single ones.
 #include <cmath>
 #include <vector>
 
@@ -129,5 +129,58 @@ TEST (PowerStage, NonFiniteInputIsTakenAsSilence)
         const auto bad = i == 700 ? std::numeric_limits<double>::quiet_NaN() : i == 900 ? INFINITY : x;
         const auto good = (i == 700 || i == 900) ? 0.0 : x;
         ASSERT_EQ (a.processSample (bad), b.processSample (good)) << i;
+    }
+}
+
+// Two stages run as a pair must give exactly what each gives alone: with the clippers'
+// lanes conducting together, on opposite sides and one idle, with different component
+// values, through non-finite input and into hard
+// clipping, where the diodes leave the range every lane shares.
+TEST (PowerStage, APairRunIsTwoSingleRunsBitForBit)
+{
+    auto otherValues = amp_dsp::clean_circuit::powerStage();
+    otherValues.drive *= 1.7;
+    otherValues.headroom *= 0.8;
+    struct Case
+    {
+        const char* name;
+        WdfPowerStage::Params first, second;
+        double secondScale, level;
+    };
+    const Case cases[] = {
+        { "same values, same signal shape", amp_dsp::clean_circuit::powerStage(), amp_dsp::clean_circuit::powerStage(), 0.7, 1.0 },
+        { "same values, inverted signal", amp_dsp::clean_circuit::powerStage(), amp_dsp::clean_circuit::powerStage(), -1.0, 1.0 },
+        { "one side quiet", amp_dsp::clean_circuit::powerStage(), amp_dsp::clean_circuit::powerStage(), 0.01, 3.0 },
+        { "different values, hard drive", amp_dsp::clean_circuit::powerStage(), otherValues, 1.0, 40.0 },
+    };
+    for (const auto& c : cases)
+    {
+        WdfPowerStage pairFirst, pairSecond, aloneFirst, aloneSecond;
+        for (auto* stage : { &pairFirst, &aloneFirst, &pairSecond, &aloneSecond })
+        {
+            stage->setParams (stage == &pairFirst || stage == &aloneFirst ? c.first : c.second);
+            stage->prepare (192000.0);
+            stage->setPresence (0.6);
+        }
+
+        const auto x = engine_test::plucks (192000.0, 6000, 110.0, c.level);
+        std::vector<double> first (x.begin(), x.end()), second (x.size());
+        for (size_t n = 0; n < x.size(); ++n)
+            second[n] = c.secondScale * (double) x[n];
+        first[700] = std::nan ("");
+        second[900] = std::nan ("");
+
+        std::vector<double> expectedFirst (x.size()), expectedSecond (x.size());
+        for (size_t n = 0; n < x.size(); ++n)
+        {
+            expectedFirst[n] = aloneFirst.processSample (first[n]);
+            expectedSecond[n] = aloneSecond.processSample (second[n]);
+        }
+        WdfPowerStage::processPair (pairFirst, pairSecond, first.data(), second.data(), first.size());
+        for (size_t n = 0; n < x.size(); ++n)
+        {
+            ASSERT_EQ (first[n], expectedFirst[n]) << c.name << ", sample " << n;
+            ASSERT_EQ (second[n], expectedSecond[n]) << c.name << ", sample " << n;
+        }
     }
 }

@@ -31,5 +31,21 @@ public:
                                  - Omega::omega4 (this->logR_Is_overVt - lambdaAOverVt));
         return this->wdf.b;
     }
+
+    /** reflected() of two diode pairs (of double waves) at once, in two lanes: each gives
+        exactly the bits of its own reflected(). */
+    __attribute__ ((always_inline)) static inline void reflectPair (DiodePairT& first, DiodePairT& second) noexcept
+    {
+        const auto sign = [] (double a) { return (double) ((a > 0.0) - (a < 0.0)); };
+        const auto a = lanes2 (first.wdf.a, second.wdf.a);
+        const auto lambda = lanes2 (sign (a[0]), sign (a[1]));
+        const auto lambdaAOverVt = lambda * a * lanes2 (first.oneOverVt, second.oneOverVt);
+        const auto logRIsOverVt = lanes2 (first.logR_Is_overVt, second.logR_Is_overVt);
+        const auto b = a - 2.0 * lanes2 (first.Vt, second.Vt) * lambda
+                               * (Omega::omega4 (logRIsOverVt + lambdaAOverVt)
+                                  - Omega::omega4 (logRIsOverVt - lambdaAOverVt));
+        first.wdf.b = b[0];
+        second.wdf.b = b[1];
+    }
 };
 } // namespace amp_dsp::wdft

@@ -15,20 +15,35 @@ namespace amp_dsp::wdft
     while the diode roots, which run every sample, avoid the library's call overhead. */
 struct Omega
 {
+    /** The cubic's range: below it omega3 is 0, above it x - ln x. */
+    static constexpr double cubicLow = -3.341459552768620;
+    static constexpr double cubicHigh = 8.0;
+
+    /** The cubic piece, shared by the scalar and two-lane forms so both round alike. */
+    template <typename T>
+    static T cubic (T x) noexcept
+    {
+        constexpr double a = -1.314293149877800e-3;
+        constexpr double b = 4.775931364975583e-2;
+        constexpr double c = 3.631952663804445e-1;
+        constexpr double d = 6.313183464296682e-1;
+        return ((a * x + b) * x + c) * x + d;
+    }
+
+    /** One Newton step from y towards w(x). */
+    template <typename T>
+    static T newtonStep (T x, T y) noexcept
+    {
+        return y - (y - fastExp (x - y)) / (y + 1.0);
+    }
+
     template <typename T>
     static T omega3 (T x) noexcept
     {
-        constexpr T x1 = (T) -3.341459552768620;
-        constexpr T x2 = (T) 8.0;
-        constexpr T a = (T) -1.314293149877800e-3;
-        constexpr T b = (T) 4.775931364975583e-2;
-        constexpr T c = (T) 3.631952663804445e-1;
-        constexpr T d = (T) 6.313183464296682e-1;
-
-        if (x < x1)
+        if (x < (T) cubicLow)
             return (T) 0;
-        if (x < x2)
-            return ((a * x + b) * x + c) * x + d;
+        if (x < (T) cubicHigh)
+            return cubic (x);
         return x - fastLog (x);
     }
 
@@ -37,11 +52,23 @@ struct Omega
     {
         // Below the cubic's range omega3 is 0 and the Newton step reduces to exp (x) exactly;
         // most samples of a clean signal land here, so skip the division.
-        if (x < (T) -3.341459552768620)
+        if (x < (T) cubicLow)
+            return fastExp (x);
+        return newtonStep (x, omega3 (x));
+    }
+
+    /** omega4 of both lanes. When both lie below the cubic's range, or both inside it, the
+        lanes share the scalar form's operations; otherwise each lane takes the scalar form. */
+    static Lanes2 omega4 (Lanes2 x) noexcept
+    {
+        const auto below = x < cubicLow;
+        if (below[0] && below[1])
             return fastExp (x);
 
-        const auto y = omega3 (x);
-        return y - (y - fastExp (x - y)) / (y + (T) 1);
+        const auto inCubic = (x >= cubicLow) & (x < cubicHigh);
+        if (! (inCubic[0] && inCubic[1]))
+            return lanes2 (omega4 (x[0]), omega4 (x[1]));
+        return newtonStep (x, cubic (x));
     }
 };
 } // namespace amp_dsp::wdft
