@@ -46,14 +46,25 @@ void WdfTriodeStage::clearNetworkState() noexcept
     gridCapacitor.reset();
 }
 
-double WdfTriodeStage::gridDrive (double x, double headroom) noexcept
+// The grid steps are forced inline so that processPair sees both channels in one body.
+__attribute__ ((always_inline)) inline void WdfTriodeStage::feedGridDiode (double x) noexcept
 {
     if (! std::isfinite (x))
         x = 0.0;
     source.setVoltage (std::clamp (x * params.inputGain, -24.0, 24.0));
-
     gridDiode.incident (gridNetwork.reflected());
-    gridNetwork.incident (gridDiode.reflected());
+}
+
+double WdfTriodeStage::gridDrive (double x, double headroom) noexcept
+{
+    feedGridDiode (x);
+    gridDiode.reflected();
+    return gridDriveFromDiode (headroom);
+}
+
+__attribute__ ((always_inline)) inline double WdfTriodeStage::gridDriveFromDiode (double headroom) noexcept
+{
+    gridNetwork.incident (gridDiode.wdf.b);
 
     const auto gridVoltage = wdft::voltage (gridNode);
     const auto driveSignal = params.bias + gridVoltage + params.shelfMix * shelfHighPass.processSample (gridVoltage);
@@ -84,8 +95,11 @@ double WdfTriodeStage::processSample (double x, double headroom) noexcept
 void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second, double& firstSample,
                                   double& secondSample, double headroom) noexcept
 {
-    const auto firstDrive = first.gridDrive (firstSample, headroom);
-    const auto secondDrive = second.gridDrive (secondSample, headroom);
+    first.feedGridDiode (firstSample);
+    second.feedGridDiode (secondSample);
+    decltype (gridDiode)::reflectPair (first.gridDiode, second.gridDiode);
+    const auto firstDrive = first.gridDriveFromDiode (headroom);
+    const auto secondDrive = second.gridDriveFromDiode (headroom);
     if (first.curve == second.curve)
     {
         const auto curved = first.curve (wdft::lanes2 (firstDrive, secondDrive));

@@ -39,8 +39,8 @@ public:
     /** headroom scales both output limits; it is held to 0.55..1.15. */
     double processSample (double x, double headroom) noexcept;
 
-    /** processSample of two stages at once (in place): their grid networks one after the
-        other, their plate curves side by side in two lanes. Each stage gives exactly what
+    /** processSample of two stages at once (in place): their grid diodes and plate curves
+        side by side in two lanes. Each stage gives exactly what
         processSample would. */
     static void processPair (WdfTriodeStage& first, WdfTriodeStage& second, double& firstSample,
                              double& secondSample, double headroom) noexcept;
@@ -55,6 +55,10 @@ private:
     using GridNetwork = wdft::WDFParallelT<double, SourceSide, GridNode>;
 
     void clearNetworkState() noexcept;
+    /** Sets the source from input x and hands the network's wave to the grid diode. */
+    void feedGridDiode (double x) noexcept;
+    /** After the diode reflected: the grid voltage and treble shelf, the drive into the plate curve. */
+    double gridDriveFromDiode (double headroom) noexcept;
     /** The grid network and treble shelf: the drive into the plate curve. */
     double gridDrive (double x, double headroom) noexcept;
     /** The coupling high-pass after the plate curve. */

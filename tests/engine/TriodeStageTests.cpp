@@ -107,12 +107,14 @@ TEST (TriodeStage, ShelfLiftsTheTrebleByUpToTheShelfMixAndHugeInputsStayBounded)
 }
 
 // Two stages run as a pair must give exactly what each gives alone: with the lanes on the
-// same side of the curve and on opposite sides, with matching curves (shared lanes) and
-// with different component values (lane by lane), through non-finite input too.
+// same side of the curve and of the grid diode's knee and on opposite sides, with matching
+// curves (shared lanes) and with different component values (each lane its own diode
+// constants and curve), through non-finite input too.
 TEST (TriodeStage, APairRunIsTwoSingleRunsBitForBit)
 {
     auto otherValues = amp_dsp::clean_circuit::preampB();
     otherValues.drive = 1.3;
+    otherValues.sourceResistance *= 1.5;
     struct Case
     {
         const char* name;

@@ -23,5 +23,20 @@ public:
                       - (T) 2 * this->Vt * Omega::omega4 (this->logR_Is_overVt + a * this->oneOverVt + this->R_Is_overVt);
         return this->wdf.b;
     }
+
+    /** reflected() of two diodes (of double waves) at once, in two lanes: each gives exactly
+        the bits of its own reflected(). */
+    __attribute__ ((always_inline)) static inline void reflectPair (DiodeT& first, DiodeT& second) noexcept
+    {
+        const auto a = lanes2 (first.wdf.a, second.wdf.a);
+        const auto rIs = lanes2 (first.R_Is, second.R_Is);
+        const auto vt = lanes2 (first.Vt, second.Vt);
+        const auto omegaArgument = lanes2 (first.logR_Is_overVt, second.logR_Is_overVt)
+                                   + a * lanes2 (first.oneOverVt, second.oneOverVt)
+                                   + lanes2 (first.R_Is_overVt, second.R_Is_overVt);
+        const auto b = a + 2.0 * rIs - 2.0 * vt * Omega::omega4 (omegaArgument);
+        first.wdf.b = b[0];
+        second.wdf.b = b[1];
+    }
 };
 } // namespace amp_dsp::wdft
