@@ -25,7 +25,9 @@ struct TriodeTransferCurve
         return { p, headroom * negativeSwing, drive, p * fastTanh (drive * bias / p) };
     }
 
-    double operator() (double u) const noexcept
+    // Forced inline: it sits in the hot loop of both triode lanes, and as a call it costs a
+    // visible share of the stage.
+    __attribute__ ((always_inline)) inline double operator() (double u) const noexcept
     {
         return (u >= 0.0 ? rising (u) : falling (u)) + restOffset;
     }
