@@ -52,9 +52,14 @@ double CleanChannel::runPreampA (double x) noexcept
     return finiteOrZero (preampA.processSample (x, 1.0));
 }
 
-double CleanChannel::runToneStack (double x, const CleanFrame& frame) noexcept
+void CleanChannel::setToneStackPositions (const CleanFrame& frame) noexcept
 {
     toneStack.setPositions (std::clamp (frame.bass, 0.0, 1.0), 0.5, std::clamp (frame.treble, 0.0, 1.0));
+}
+
+double CleanChannel::runToneStack (double x, const CleanFrame& frame) noexcept
+{
+    setToneStackPositions (frame);
     if (toneStack.needsScatteringUpdate())
         toneStack.updateScattering();
     return finiteOrZero (toneStack.processSample (x));
@@ -154,7 +159,15 @@ void CleanChannel::processChunk (CleanChannel* channels, size_t numChannels, dou
                    xa = finiteOrZero (xa);
                    xb = finiteOrZero (xb);
                });
-    eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runToneStack (x, f); });
+    eachFrame ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runToneStack (x, f); },
+               [] (CleanChannel& a, CleanChannel& b, double& xa, double& xb, const CleanFrame& f)
+               {
+                   a.setToneStackPositions (f);
+                   b.setToneStackPositions (f);
+                   wdf::WdfPassiveToneStack::processPair (a.toneStack, b.toneStack, xa, xb);
+                   xa = finiteOrZero (xa);
+                   xb = finiteOrZero (xb);
+               });
     eachFrame ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runSecondStage (x, f); },
                [] (CleanChannel& a, CleanChannel& b, double& xa, double& xb, const CleanFrame& f)
                {

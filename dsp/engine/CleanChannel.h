@@ -43,6 +43,7 @@ public:
 
 private:
     double runPreampA (double x) noexcept;
+    void setToneStackPositions (const CleanFrame& frame) noexcept;
     double runToneStack (double x, const CleanFrame& frame) noexcept;
     double secondStageInput (double x, const CleanFrame& frame) noexcept;
     double runSecondStage (double x, const CleanFrame& frame) noexcept;

@@ -120,7 +120,6 @@ void WdfPassiveToneStack::updateScattering() noexcept
     const auto x = [&augmented] (int node, size_t port)
     { return node == ground ? 0.0 : augmented[(size_t) node][numNodes + port]; };
 
-    Root::Matrix scattering {};
     for (size_t p = 0; p < numPorts; ++p)
         for (size_t q = 0; q < numPorts; ++q)
             scattering[p][q] = 2.0 * (x (portNodes[p].plus, q) - x (portNodes[p].minus, q)) - (p == q ? 1.0 : 0.0);
@@ -147,6 +146,43 @@ void WdfPassiveToneStack::reset() noexcept
     bassCapacitor.reset();
     midCapacitor.reset();
     source.setVoltage (0.0);
+}
+
+bool WdfPassiveToneStack::scattersLike (const WdfPassiveToneStack& other) const noexcept
+{
+    // Everything the matrix and the output weights are solved from.
+    const auto& o = other.params;
+    return source.wdf.R == other.source.wdf.R && trebleCapacitor.wdf.R == other.trebleCapacitor.wdf.R
+           && bassCapacitor.wdf.R == other.bassCapacitor.wdf.R && midCapacitor.wdf.R == other.midCapacitor.wdf.R
+           && params.slopeResistance == o.slopeResistance && params.treblePot == o.treblePot
+           && params.bassPot == o.bassPot && params.midResistance == o.midResistance
+           && params.loadResistance == o.loadResistance && params.fixedMid == o.fixedMid
+           && params.bassLogTaper == o.bassLogTaper && bassPosition == other.bassPosition
+           && midPosition == other.midPosition && treblePosition == other.treblePosition;
+}
+
+void WdfPassiveToneStack::takeScatteringFrom (const WdfPassiveToneStack& other) noexcept
+{
+    needsUpdate = false;
+    scattering = other.scattering;
+    root.setSMatrixData (scattering);
+    outputWeights = other.outputWeights;
+}
+
+void WdfPassiveToneStack::processPair (WdfPassiveToneStack& first, WdfPassiveToneStack& second, double& firstSample,
+                                       double& secondSample) noexcept
+{
+    if (first.needsUpdate)
+        first.updateScattering();
+    if (second.needsUpdate)
+    {
+        if (second.scattersLike (first))
+            second.takeScatteringFrom (first);
+        else
+            second.updateScattering();
+    }
+    firstSample = first.processSample (firstSample);
+    secondSample = second.processSample (secondSample);
 }
 
 double WdfPassiveToneStack::processSample (double input) noexcept

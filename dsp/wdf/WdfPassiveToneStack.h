@@ -52,10 +52,19 @@ public:
 
     double processSample (double input) noexcept;
 
+    /** One sample for each of two stacks, each lane bit for bit its processSample. Where the
+        second stack's circuit and pot positions equal the first's, it takes the first's
+        fresh matrix instead of solving the same network again. */
+    static void processPair (WdfPassiveToneStack& first, WdfPassiveToneStack& second, double& firstSample,
+                             double& secondSample) noexcept;
+
     /** Resistance of the bass pot (with its 100 ohm end) for the stored bass position. */
     double getBassPotResistance() const noexcept;
 
 private:
+    bool scattersLike (const WdfPassiveToneStack& other) const noexcept;
+    void takeScatteringFrom (const WdfPassiveToneStack& other) noexcept;
+
     using Source = wdft::ResistiveVoltageSourceT<double>;
     using Capacitor = wdft::CapacitorT<double>;
     using Root = wdft::RootRtypeAdaptor<double, NoOpImpedanceCalc, Source, Capacitor, Capacitor, Capacitor>;
@@ -76,6 +85,7 @@ private:
     Capacitor midCapacitor { params.midCap, 48000.0 };
     Root root { source, trebleCapacitor, bassCapacitor, midCapacitor };
 
+    Root::Matrix scattering {};
     std::array<double, numPorts> outputWeights {};
 };
 } // namespace amp_dsp::wdf

@@ -167,3 +167,54 @@ TEST (ToneStack, FixedMidIgnoresTheMidPositionAndDcGivesNoOutput)
     }
     EXPECT_NEAR (last, 0.0, 1.0e-6) << "a constant input leaves nothing once the capacitors charged";
 }
+
+TEST (ToneStack, APairRunIsTwoSingleRunsBitForBit)
+{
+    auto otherCircuit = WdfPassiveToneStack::Params {};
+    otherCircuit.bassCap = 22.0e-9;
+    otherCircuit.treblePot = 1.0e6;
+    struct Case
+    {
+        const char* name;
+        WdfPassiveToneStack::Params secondParams;
+        double secondRate;
+        double secondTrebleOffset;
+    };
+    const Case cases[] = {
+        { "same circuit, same pots", {}, 96000.0, 0.0 },
+        { "same circuit, other treble", {}, 96000.0, 0.2 },
+        { "other circuit, same pots", otherCircuit, 96000.0, 0.0 },
+        { "other sample rate, same pots", {}, 48000.0, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        WdfPassiveToneStack pairFirst, pairSecond, aloneFirst, aloneSecond;
+        for (auto* stack : { &pairSecond, &aloneSecond })
+        {
+            stack->setParams (c.secondParams);
+            stack->prepare (c.secondRate);
+        }
+        for (auto* stack : { &pairFirst, &aloneFirst })
+            stack->prepare (96000.0);
+
+        const auto x = engine_test::plucks (96000.0, 4000, 110.0, 1.0);
+        for (size_t n = 0; n < x.size(); ++n)
+        {
+            // The pots sweep in steps, so the matrices are solved again every 250 samples.
+            const auto bass = 0.1 + 0.2 * (double) (n / 250 % 4);
+            const auto treble = 0.7 - 0.15 * (double) (n / 250 % 3);
+            for (auto* stack : { &pairFirst, &aloneFirst })
+                stack->setPositions (bass, 0.5, treble);
+            for (auto* stack : { &pairSecond, &aloneSecond })
+                stack->setPositions (bass, 0.5, treble - c.secondTrebleOffset);
+
+            auto first = (double) x[n];
+            auto second = -0.6 * (double) x[n];
+            const auto expectedFirst = aloneFirst.processSample (first);
+            const auto expectedSecond = aloneSecond.processSample (second);
+            WdfPassiveToneStack::processPair (pairFirst, pairSecond, first, second);
+            ASSERT_EQ (first, expectedFirst) << c.name << ", sample " << n;
+            ASSERT_EQ (second, expectedSecond) << c.name << ", sample " << n;
+        }
+    }
+}
