@@ -181,8 +181,19 @@ void WdfPassiveToneStack::processPair (WdfPassiveToneStack& first, WdfPassiveTon
         else
             second.updateScattering();
     }
-    firstSample = first.processSample (firstSample);
-    secondSample = second.processSample (secondSample);
+
+    first.source.setVoltage (firstSample);
+    second.source.setVoltage (secondSample);
+    Root::computePair (first.root, second.root);
+
+    const auto& a = first.root.getIncidentWaves();
+    const auto& b = second.root.getIncidentWaves();
+    auto nodeVoltage = wdft::lanes2 (0.0);
+    for (size_t q = 0; q < numPorts; ++q)
+        nodeVoltage += wdft::lanes2 (first.outputWeights[q], second.outputWeights[q]) * wdft::lanes2 (a[q], b[q]);
+    const auto out = wdft::lanes2 (first.params.makeupGain, second.params.makeupGain) * nodeVoltage;
+    firstSample = out[0];
+    secondSample = out[1];
 }
 
 double WdfPassiveToneStack::processSample (double input) noexcept

@@ -52,7 +52,8 @@ public:
 
     double processSample (double input) noexcept;
 
-    /** One sample for each of two stacks, each lane bit for bit its processSample. Where the
+    /** One sample for each of two stacks, the roots scattering side by side in two lanes;
+        each lane is bit for bit its processSample. Where the
         second stack's circuit and pot positions equal the first's, it takes the first's
         fresh matrix instead of solving the same network again. */
     static void processPair (WdfPassiveToneStack& first, WdfPassiveToneStack& second, double& firstSample,

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "dsp/wdf/elements/Lanes2.h"
 #include "dsp/wdf/elements/WdfBase.h"
 
 namespace amp_dsp::wdft
@@ -42,6 +43,24 @@ public:
             reflectedWaves[p] = sum;
         }
         handOut (std::make_index_sequence<numPorts>());
+    }
+
+    /** compute() for two roots at once (double samples only), each scattering with its own
+        matrix in two lanes; each root's waves are bit for bit its own compute(). */
+    static void computePair (RootRtypeAdaptor& first, RootRtypeAdaptor& second) noexcept
+    {
+        first.collectIncident (std::make_index_sequence<numPorts>());
+        second.collectIncident (std::make_index_sequence<numPorts>());
+        for (std::size_t p = 0; p < numPorts; ++p)
+        {
+            auto sum = lanes2 (0.0);
+            for (std::size_t q = 0; q < numPorts; ++q)
+                sum += lanes2 (first.S[p][q], second.S[p][q]) * lanes2 (first.incidentWaves[q], second.incidentWaves[q]);
+            first.reflectedWaves[p] = sum[0];
+            second.reflectedWaves[p] = sum[1];
+        }
+        first.handOut (std::make_index_sequence<numPorts>());
+        second.handOut (std::make_index_sequence<numPorts>());
     }
 
     /** The waves that arrived from the ports in the last compute. */
