@@ -1,4 +1,5 @@
 #include "ui/AmpPluginProcessorBase.h"
+#include "dsp/UsableSampleRate.h"
 #include "ui/AmpParameterIds.h"
 
 namespace amp_ui
@@ -53,7 +54,7 @@ const juce::String AmpPluginProcessorBase::getName() const { return modelName; }
 void AmpPluginProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const juce::dsp::ProcessSpec baseSpec {
-        sampleRate > 1000.0 ? sampleRate : 48000.0,
+        amp_dsp::usableSampleRate (sampleRate),
         (juce::uint32) juce::jmax (maximumExpectedSamplesPerBlock, 64),
         (juce::uint32) juce::jlimit (1, 2, getTotalNumOutputChannels()),
     };

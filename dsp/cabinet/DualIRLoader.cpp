@@ -1,4 +1,5 @@
 #include "dsp/cabinet/DualIRLoader.h"
+#include "dsp/UsableSampleRate.h"
 #include "dsp/cabinet/StockCabinets.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ int DualIRLoader::getIRSampleRate (Slot slot) const { return slotState (slot).ir
 
 void DualIRLoader::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    const auto newRate = spec.sampleRate > 1000.0 ? spec.sampleRate : 48000.0;
+    const auto newRate = usableSampleRate (spec.sampleRate);
     const auto newBlockSize = juce::jmax (64, (int) spec.maximumBlockSize);
     const auto newChannels = juce::jlimit (1, 2, (int) spec.numChannels);
 

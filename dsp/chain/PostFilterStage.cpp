@@ -1,4 +1,5 @@
 #include "dsp/chain/PostFilterStage.h"
+#include "dsp/UsableSampleRate.h"
 #include "dsp/chain/DecibelGain.h"
 
 namespace amp_dsp
@@ -23,7 +24,7 @@ PostFilterStage::PostFilterStage() { prepare ({ 48000.0, 512, 2 }); }
 
 void PostFilterStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    sampleRate = spec.sampleRate > 1000.0 ? spec.sampleRate : 48000.0;
+    sampleRate = usableSampleRate (spec.sampleRate);
     const juce::dsp::ProcessSpec filterSpec { sampleRate, spec.maximumBlockSize, spec.numChannels };
 
     dcBlocker.prepare (filterSpec);

@@ -1,4 +1,5 @@
 #include "dsp/engine/CleanAmpEngine.h"
+#include "dsp/UsableSampleRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ CleanAmpEngine::CleanAmpEngine()
 
 void CleanAmpEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    sampleRate = spec.sampleRate > 1000.0 ? spec.sampleRate : 48000.0;
+    sampleRate = usableSampleRate (spec.sampleRate);
 
     for (auto& channel : channels)
         channel.prepare (sampleRate);

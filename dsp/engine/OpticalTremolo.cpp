@@ -1,4 +1,5 @@
 #include "dsp/engine/OpticalTremolo.h"
+#include "dsp/UsableSampleRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ constexpr double twoPi = 6.28318530717958647692;
 
 void OpticalTremolo::prepare (double newSampleRate) noexcept
 {
-    sampleRate = newSampleRate > 1000.0 ? newSampleRate : 48000.0;
+    sampleRate = usableSampleRate (newSampleRate);
     optoAttackCoeff = std::exp (-1.0 / std::max (0.01 * sampleRate, 1.0));
     optoReleaseCoeff = std::exp (-1.0 / std::max (0.034 * sampleRate, 1.0));
     reset();

@@ -1,4 +1,5 @@
 #include "dsp/engine/SpringReverb.h"
+#include "dsp/UsableSampleRate.h"
 
 #include "dsp/wdf/FastTanh.h"
 
@@ -50,7 +51,7 @@ SpringReverb::SpringReverb()
 
 void SpringReverb::prepare (double newSampleRate)
 {
-    sampleRate = newSampleRate > 1000.0 ? newSampleRate : 48000.0;
+    sampleRate = usableSampleRate (newSampleRate);
 
     inputHighPass.prepare (sampleRate);
     inputHighPass.setCutoff (220.0, 100000.0);

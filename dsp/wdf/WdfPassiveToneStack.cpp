@@ -1,4 +1,5 @@
 #include "dsp/wdf/WdfPassiveToneStack.h"
+#include "dsp/UsableSampleRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,7 +132,7 @@ void WdfPassiveToneStack::updateScattering() noexcept
 
 void WdfPassiveToneStack::prepare (double newSampleRate)
 {
-    sampleRate = newSampleRate > 1000.0 ? newSampleRate : 48000.0;
+    sampleRate = usableSampleRate (newSampleRate);
     trebleCapacitor.prepare (sampleRate);
     bassCapacitor.prepare (sampleRate);
     midCapacitor.prepare (sampleRate);

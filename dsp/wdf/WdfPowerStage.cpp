@@ -1,4 +1,5 @@
 #include "dsp/wdf/WdfPowerStage.h"
+#include "dsp/UsableSampleRate.h"
 
 #include "dsp/wdf/FastTanh.h"
 
@@ -38,7 +39,7 @@ void WdfPowerStage::updateFilters()
 
 void WdfPowerStage::prepare (double newSampleRate)
 {
-    sampleRate = newSampleRate > 1000.0 ? newSampleRate : 48000.0;
+    sampleRate = usableSampleRate (newSampleRate);
     capacitor.prepare (sampleRate);
     bandLowPass.prepare (sampleRate);
     bandHighPass.prepare (sampleRate);

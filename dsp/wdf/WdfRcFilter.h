@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include "dsp/UsableSampleRate.h"
 #include <cmath>
 
 #include "dsp/wdf/elements/WdfElements.h"
@@ -29,7 +30,7 @@ public:
 
     void prepare (double newSampleRate)
     {
-        sampleRate = newSampleRate > 1000.0 ? newSampleRate : 48000.0;
+        sampleRate = usableSampleRate (newSampleRate);
         capacitor.prepare (sampleRate);
         updateCoefficients();
         reset();

@@ -1,4 +1,5 @@
 #include "dsp/wdf/WdfTriodeStage.h"
+#include "dsp/UsableSampleRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,7 @@ void WdfTriodeStage::setParams (const Params& newParams)
 
 void WdfTriodeStage::prepare (double newSampleRate)
 {
-    sampleRate = newSampleRate > 1000.0 ? newSampleRate : 48000.0;
+    sampleRate = usableSampleRate (newSampleRate);
     couplingCapacitor.prepare (sampleRate);
     gridCapacitor.prepare (sampleRate);
     shelfHighPass.prepare (sampleRate);
