@@ -28,6 +28,9 @@ target_sources(VelmoraClean PRIVATE ${VELMORA_SOURCES})
 
 target_include_directories(VelmoraClean PUBLIC ${PROJECT_SOURCE_DIR})
 
+include(${CMAKE_CURRENT_LIST_DIR}/Fftw.cmake)
+velmora_use_fftw(VelmoraClean)
+
 target_compile_definitions(VelmoraClean
   PUBLIC
     JUCE_WEB_BROWSER=0

@@ -9,6 +9,7 @@ packages=(
   libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
   libxcursor-dev libxinerama-dev libxrandr-dev libxcomposite-dev libgl-dev
   libgtest-dev
+  libfftw3-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
   lv2-dev

@@ -2,14 +2,18 @@
 // 512-sample blocks, stereo and mono, for each of the six oversampling settings, and how
 // the time splits between the engine, the up/downsampling and the post stage. Figures are
 // times faster than real time on one core.
+//   chain-bench                 the whole table
+//   chain-bench --defaults N    only the defaults (4x IIR, stereo), N runs, fastest and median
 
 #include "dsp/chain/OversampledEngineStage.h"
 #include "dsp/chain/PostFilterStage.h"
 #include "dsp/engine/CleanAmpEngine.h"
 #include "plugin/CleanAmpProcessor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -112,11 +116,27 @@ double share (double partTimesRealTime, double wholeTimesRealTime)
 {
     return partTimesRealTime > 0.0 ? 100.0 * wholeTimesRealTime / partTimesRealTime : 0.0;
 }
+
+/** On a shared host single figures scatter; the fastest of several runs is the machine's figure. */
+int printDefaultsOnly (int runs)
+{
+    std::vector<double> figures;
+    for (int run = 0; run < runs; ++run)
+        figures.push_back (timeWholeProcessBlock (2, 1, 0));
+    std::sort (figures.begin(), figures.end());
+    std::printf ("whole processBlock, defaults (4x IIR, stereo, 48 kHz, 512): fastest %.2fx, median %.2fx of %d runs"
+                 " (bar 10x)\n",
+                 figures.back(), figures[figures.size() / 2], runs);
+    return 0;
+}
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+
+    if (argc >= 2 && juce::String (argv[1]) == "--defaults")
+        return printDefaultsOnly (juce::jlimit (1, 1000, argc >= 3 ? juce::String (argv[2]).getIntValue() : 5));
 
     std::printf ("processBlock at 48 kHz, %d-sample blocks, %.0f s of audio per figure; x = times real time\n",
                  blockSize, secondsOfAudio);

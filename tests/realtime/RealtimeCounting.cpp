@@ -3,6 +3,7 @@
 
 #include "RealtimeCounting.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -15,6 +16,7 @@ extern "C"
     void* __libc_calloc (std::size_t, std::size_t);
     void* __libc_realloc (void*, std::size_t);
     void* __libc_memalign (std::size_t, std::size_t);
+    void* __libc_valloc (std::size_t);
     void __libc_free (void*);
 }
 
@@ -102,6 +104,35 @@ extern "C"
     {
         noteAllocation();
         return __libc_realloc (pointer, size);
+    }
+
+    // Aligned allocations too: libraries with vector code (FFTW among them) take their
+    // buffers this way, and a count of malloc alone would miss them.
+    int posix_memalign (void** pointer, std::size_t alignment, std::size_t size)
+    {
+        noteAllocation();
+        if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
+            return EINVAL;
+        *pointer = __libc_memalign (alignment, size == 0 ? 1 : size);
+        return *pointer != nullptr ? 0 : ENOMEM;
+    }
+
+    void* memalign (std::size_t alignment, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    void* valloc (std::size_t size)
+    {
+        noteAllocation();
+        return __libc_valloc (size);
     }
 
     void free (void* pointer) { release (pointer); }
