@@ -21,6 +21,15 @@ void WdfTriodeStage::setParams (const Params& newParams)
     gridCapacitor.setCapacitanceValue (std::max (params.gridCapacitance, 1.0e-11));
     couplingHighPass.setCutoff (params.outputHighPassHz, 100000.0);
     shelfHighPass.setCutoff (params.shelfHighPassHz, 100000.0);
+    updateGridShares();
+}
+
+void WdfTriodeStage::updateGridShares() noexcept
+{
+    // As the adaptors compute their own port shares.
+    grid.sourceShare = source.wdf.R / sourceBranch.wdf.R;
+    grid.leakShare = gridLeak.wdf.G / gridNode.wdf.G;
+    grid.sourceSideShare = sourceSide.wdf.G / gridNetwork.wdf.G;
 }
 
 void WdfTriodeStage::prepare (double newSampleRate)
@@ -43,31 +52,21 @@ void WdfTriodeStage::reset() noexcept
 
 void WdfTriodeStage::clearNetworkState() noexcept
 {
-    couplingCapacitor.reset();
-    gridCapacitor.reset();
+    couplingWave = 0.0;
+    gridWave = 0.0;
 }
 
-// The grid steps are forced inline so that processPair sees both channels in one body.
-__attribute__ ((always_inline)) inline void WdfTriodeStage::feedGridDiode (double x) noexcept
+// The steps are forced inline so that processPair sees both channels in one body.
+__attribute__ ((always_inline)) inline double WdfTriodeStage::sourceVoltageFor (double x) const noexcept
 {
     if (! std::isfinite (x))
         x = 0.0;
-    source.setVoltage (std::clamp (x * params.inputGain, -24.0, 24.0));
-    gridDiode.incident (gridNetwork.reflected());
+    return std::clamp (x * params.inputGain, -24.0, 24.0);
 }
 
-double WdfTriodeStage::gridDrive (double x, double headroom) noexcept
+__attribute__ ((always_inline)) inline double WdfTriodeStage::driveFromGridVoltage (double gridVoltage,
+                                                                                   double headroom) noexcept
 {
-    feedGridDiode (x);
-    gridDiode.reflected();
-    return gridDriveFromDiode (headroom);
-}
-
-__attribute__ ((always_inline)) inline double WdfTriodeStage::gridDriveFromDiode (double headroom) noexcept
-{
-    gridNetwork.incident (gridDiode.wdf.b);
-
-    const auto gridVoltage = wdft::voltage (gridNode);
     const auto driveSignal = params.bias + gridVoltage + params.shelfMix * shelfHighPass.processSample (gridVoltage);
 
     // The headroom only moves while the tremolo pulses: rebuild the curve's limits (and
@@ -90,20 +89,41 @@ double WdfTriodeStage::plateOutput (double curveOutput) noexcept
 
 double WdfTriodeStage::processSample (double x, double headroom) noexcept
 {
-    return plateOutput (curve (gridDrive (x, headroom)));
+    const auto waves = grid.reflect (sourceVoltageFor (x), couplingWave, gridWave);
+    gridDiode.incident (waves.towardsDiode);
+    const auto gridVoltage = grid.scatter (waves, gridDiode.reflected(), couplingWave, gridWave);
+    return plateOutput (curve (driveFromGridVoltage (gridVoltage, headroom)));
 }
 
 void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second, double& firstSample,
                                   double& secondSample, double headroom) noexcept
 {
-    first.feedGridDiode (firstSample);
-    second.feedGridDiode (secondSample);
+    using wdft::lanes2;
+    const TriodeGridNetwork<wdft::Lanes2> grids {
+        lanes2 (first.grid.sourceShare, second.grid.sourceShare),
+        lanes2 (first.grid.leakShare, second.grid.leakShare),
+        lanes2 (first.grid.sourceSideShare, second.grid.sourceSideShare)
+    };
+    auto couplingWaves = lanes2 (first.couplingWave, second.couplingWave);
+    auto gridWaves = lanes2 (first.gridWave, second.gridWave);
+
+    const auto waves = grids.reflect (lanes2 (first.sourceVoltageFor (firstSample), second.sourceVoltageFor (secondSample)),
+                                      couplingWaves, gridWaves);
+    first.gridDiode.incident (waves.towardsDiode[0]);
+    second.gridDiode.incident (waves.towardsDiode[1]);
     decltype (gridDiode)::reflectPair (first.gridDiode, second.gridDiode);
-    const auto firstDrive = first.gridDriveFromDiode (headroom);
-    const auto secondDrive = second.gridDriveFromDiode (headroom);
+    const auto gridVoltages = grids.scatter (waves, lanes2 (first.gridDiode.wdf.b, second.gridDiode.wdf.b),
+                                             couplingWaves, gridWaves);
+    first.couplingWave = couplingWaves[0];
+    second.couplingWave = couplingWaves[1];
+    first.gridWave = gridWaves[0];
+    second.gridWave = gridWaves[1];
+
+    const auto firstDrive = first.driveFromGridVoltage (gridVoltages[0], headroom);
+    const auto secondDrive = second.driveFromGridVoltage (gridVoltages[1], headroom);
     if (first.curve == second.curve)
     {
-        const auto curved = first.curve (wdft::lanes2 (firstDrive, secondDrive));
+        const auto curved = first.curve (lanes2 (firstDrive, secondDrive));
         firstSample = first.plateOutput (curved[0]);
         secondSample = second.plateOutput (curved[1]);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/wdf/TriodeGridNetwork.h"
 #include "dsp/wdf/TriodeTransferCurve.h"
 #include "dsp/wdf/WdfRcHighPass.h"
 #include "dsp/wdf/elements/WdfElements.h"
@@ -55,15 +56,14 @@ private:
     using GridNetwork = wdft::WDFParallelT<double, SourceSide, GridNode>;
 
     void clearNetworkState() noexcept;
-    /** Sets the source from input x and hands the network's wave to the grid diode. */
-    void feedGridDiode (double x) noexcept;
-    /** After the diode reflected: the grid voltage and treble shelf, the drive into the plate curve. */
-    double gridDriveFromDiode (double headroom) noexcept;
-    /** The grid network and treble shelf: the drive into the plate curve. */
-    double gridDrive (double x, double headroom) noexcept;
+    /** Takes the grid network's shares from the element tree, after any value change. */
+    void updateGridShares() noexcept;
+    /** The source voltage for input x (non-finite input counts as 0). */
+    double sourceVoltageFor (double x) const noexcept;
+    /** The treble shelf on the grid voltage, and the curve for the headroom: the drive into the plate curve. */
+    double driveFromGridVoltage (double gridVoltage, double headroom) noexcept;
     /** The coupling high-pass after the plate curve. */
     double plateOutput (double curveOutput) noexcept;
-
     Params params;
     double sampleRate = 48000.0;
 
@@ -77,6 +77,11 @@ private:
     GridNetwork gridNetwork { sourceSide, gridNode };
     // Grid current: conducts when the grid swings positive.
     wdft::DiodeT<double, GridNetwork> gridDiode { gridNetwork, 1.0e-9, 0.11 };
+
+    // The tree above sets the resistances; the waves are evaluated in closed form on these.
+    TriodeGridNetwork<double> grid {};
+    double couplingWave = 0.0;
+    double gridWave = 0.0;
 
     WdfRcHighPass shelfHighPass;
     WdfRcHighPass couplingHighPass;
