@@ -19,6 +19,15 @@ double onePoleCoefficient (double timeMs, double sampleRate) noexcept
 WdfPowerStage::WdfPowerStage()
 {
     updateFilters();
+    updateClipperShares();
+}
+
+void WdfPowerStage::updateClipperShares() noexcept
+{
+    // As the adaptors compute their own port shares; the shunt is the load alone.
+    clipper.sourceShare = source.wdf.R / sourceBranch.wdf.R;
+    clipper.shuntResistorShare = 1.0;
+    clipper.sourceSideShare = sourceSide.wdf.G / clipperNetwork.wdf.G;
 }
 
 void WdfPowerStage::setParams (const Params& newParams)
@@ -41,6 +50,7 @@ void WdfPowerStage::prepare (double newSampleRate)
 {
     sampleRate = usableSampleRate (newSampleRate);
     capacitor.prepare (sampleRate);
+    updateClipperShares();
     bandLowPass.prepare (sampleRate);
     bandHighPass.prepare (sampleRate);
     presenceHighPass.prepare (sampleRate);
@@ -51,7 +61,7 @@ void WdfPowerStage::prepare (double newSampleRate)
 
 void WdfPowerStage::reset() noexcept
 {
-    capacitor.reset();
+    couplingWave = 0.0;
     bandLowPass.reset();
     bandHighPass.reset();
     presenceHighPass.reset();
@@ -67,7 +77,7 @@ float WdfPowerStage::getSagReadingDb() const noexcept
 }
 
 // The steps are forced inline so that processPair sees both channels' loops in one body.
-__attribute__ ((always_inline)) inline WdfPowerStage::SupplyLimits WdfPowerStage::feedClipper (double x) noexcept
+__attribute__ ((always_inline)) inline WdfPowerStage::ClipperFeed WdfPowerStage::feedClipper (double x) noexcept
 {
     if (! std::isfinite (x))
         x = 0.0;
@@ -88,17 +98,17 @@ __attribute__ ((always_inline)) inline WdfPowerStage::SupplyLimits WdfPowerStage
                       * invSupply;
     const auto v = std::clamp (loop, -16.0, 16.0);
 
-    source.setVoltage (v + 0.15 * params.expansion * v * std::abs (v) / (std::abs (v) + 1.0));
-    diodePair.incident (clipperNetwork.reflected());
-    return { limit, limiterSlope };
+    const auto sourceVoltage = v + 0.15 * params.expansion * v * std::abs (v) / (std::abs (v) + 1.0);
+    const auto waves = clipper.reflectWithResistiveShunt (sourceVoltage, couplingWave);
+    diodePair.incident (waves.towardsRoot);
+    return { limit, limiterSlope, waves };
 }
 
-__attribute__ ((always_inline)) inline double WdfPowerStage::finishFromClipper (SupplyLimits supplyLimits) noexcept
+__attribute__ ((always_inline)) inline double WdfPowerStage::finishFromClipper (const ClipperFeed& feed) noexcept
 {
-    clipperNetwork.incident (diodePair.wdf.b);
-    const auto clipped = wdft::voltage (load);
+    const auto clipped = clipper.scatterWithResistiveShunt (feed.waves, diodePair.wdf.b, couplingWave);
 
-    const auto limited = supplyLimits.limit * fastTanh (clipped * supplyLimits.limiterSlope);
+    const auto limited = feed.limit * fastTanh (clipped * feed.limiterSlope);
 
     const auto banded = bandLowPass.processSample (bandHighPass.processSample (limited));
 
@@ -114,9 +124,9 @@ __attribute__ ((always_inline)) inline double WdfPowerStage::finishFromClipper (
 
 __attribute__ ((always_inline)) inline double WdfPowerStage::step (double x) noexcept
 {
-    const auto supplyLimits = feedClipper (x);
+    const auto feed = feedClipper (x);
     diodePair.reflected();
-    return finishFromClipper (supplyLimits);
+    return finishFromClipper (feed);
 }
 
 double WdfPowerStage::processSample (double x) noexcept { return step (x); }
@@ -126,11 +136,11 @@ void WdfPowerStage::processPair (WdfPowerStage& first, WdfPowerStage& second, do
 {
     for (size_t i = 0; i < numSamples; ++i)
     {
-        const auto firstLimits = first.feedClipper (firstSamples[i]);
-        const auto secondLimits = second.feedClipper (secondSamples[i]);
+        const auto firstFeed = first.feedClipper (firstSamples[i]);
+        const auto secondFeed = second.feedClipper (secondSamples[i]);
         decltype (diodePair)::reflectPair (first.diodePair, second.diodePair);
-        firstSamples[i] = first.finishFromClipper (firstLimits);
-        secondSamples[i] = second.finishFromClipper (secondLimits);
+        firstSamples[i] = first.finishFromClipper (firstFeed);
+        secondSamples[i] = second.finishFromClipper (secondFeed);
     }
 }
 } // namespace amp_dsp::wdf

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "dsp/wdf/CoupledSourceNetwork.h"
 #include "dsp/wdf/WdfRcHighPass.h"
 #include "dsp/wdf/WdfRcLowPass.h"
 #include "dsp/wdf/elements/WdfElements.h"
@@ -61,20 +62,23 @@ private:
     using SourceSide = wdft::PolarityInverterT<double, SourceBranch>;
     using ClipperNetwork = wdft::WDFParallelT<double, SourceSide, Resistor>;
 
-    /** What the loop after the clipper needs from the supply before it. */
-    struct SupplyLimits
+    /** What the loop after the clipper needs from before it: the supply and the network's waves. */
+    struct ClipperFeed
     {
         double limit;
         double limiterSlope;
+        CoupledSourceNetwork<double>::Waves waves;
     };
 
     void updateFilters();
+    /** Takes the clipper network's shares from the element tree, after any value change. */
+    void updateClipperShares() noexcept;
     inline double step (double x) noexcept;
-    /** The feedback loop up to the clipper: sets the source and hands the network's wave
-        to the diode pair. */
-    inline SupplyLimits feedClipper (double x) noexcept;
+    /** The feedback loop up to the clipper: the source voltage, and the network's wave
+        handed to the diode pair. */
+    inline ClipperFeed feedClipper (double x) noexcept;
     /** The loop after the diode pair reflected: limiter, band filters, sag and feedback. */
-    inline double finishFromClipper (SupplyLimits supplyLimits) noexcept;
+    inline double finishFromClipper (const ClipperFeed& feed) noexcept;
 
     Params params;
     double sampleRate = 48000.0;
@@ -87,6 +91,10 @@ private:
     SourceSide sourceSide { sourceBranch }; // keeps the clipper in phase, the feedback negative
     ClipperNetwork clipperNetwork { sourceSide, load };
     wdft::DiodePairT<double, ClipperNetwork> diodePair { clipperNetwork, 2.5e-8, 0.27 };
+
+    // The tree above sets the resistances; the waves are evaluated in closed form on these.
+    CoupledSourceNetwork<double> clipper {};
+    double couplingWave = 0.0;
 
     WdfRcLowPass bandLowPass;
     WdfRcHighPass bandHighPass;

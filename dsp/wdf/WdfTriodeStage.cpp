@@ -28,7 +28,7 @@ void WdfTriodeStage::updateGridShares() noexcept
 {
     // As the adaptors compute their own port shares.
     grid.sourceShare = source.wdf.R / sourceBranch.wdf.R;
-    grid.leakShare = gridLeak.wdf.G / gridNode.wdf.G;
+    grid.shuntResistorShare = gridLeak.wdf.G / gridNode.wdf.G;
     grid.sourceSideShare = sourceSide.wdf.G / gridNetwork.wdf.G;
 }
 
@@ -90,7 +90,7 @@ double WdfTriodeStage::plateOutput (double curveOutput) noexcept
 double WdfTriodeStage::processSample (double x, double headroom) noexcept
 {
     const auto waves = grid.reflect (sourceVoltageFor (x), couplingWave, gridWave);
-    gridDiode.incident (waves.towardsDiode);
+    gridDiode.incident (waves.towardsRoot);
     const auto gridVoltage = grid.scatter (waves, gridDiode.reflected(), couplingWave, gridWave);
     return plateOutput (curve (driveFromGridVoltage (gridVoltage, headroom)));
 }
@@ -99,9 +99,9 @@ void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second,
                                   double& secondSample, double headroom) noexcept
 {
     using wdft::lanes2;
-    const TriodeGridNetwork<wdft::Lanes2> grids {
+    const CoupledSourceNetwork<wdft::Lanes2> grids {
         lanes2 (first.grid.sourceShare, second.grid.sourceShare),
-        lanes2 (first.grid.leakShare, second.grid.leakShare),
+        lanes2 (first.grid.shuntResistorShare, second.grid.shuntResistorShare),
         lanes2 (first.grid.sourceSideShare, second.grid.sourceSideShare)
     };
     auto couplingWaves = lanes2 (first.couplingWave, second.couplingWave);
@@ -109,8 +109,8 @@ void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second,
 
     const auto waves = grids.reflect (lanes2 (first.sourceVoltageFor (firstSample), second.sourceVoltageFor (secondSample)),
                                       couplingWaves, gridWaves);
-    first.gridDiode.incident (waves.towardsDiode[0]);
-    second.gridDiode.incident (waves.towardsDiode[1]);
+    first.gridDiode.incident (waves.towardsRoot[0]);
+    second.gridDiode.incident (waves.towardsRoot[1]);
     decltype (gridDiode)::reflectPair (first.gridDiode, second.gridDiode);
     const auto gridVoltages = grids.scatter (waves, lanes2 (first.gridDiode.wdf.b, second.gridDiode.wdf.b),
                                              couplingWaves, gridWaves);

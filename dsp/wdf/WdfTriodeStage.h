@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/wdf/TriodeGridNetwork.h"
+#include "dsp/wdf/CoupledSourceNetwork.h"
 #include "dsp/wdf/TriodeTransferCurve.h"
 #include "dsp/wdf/WdfRcHighPass.h"
 #include "dsp/wdf/elements/WdfElements.h"
@@ -79,7 +79,7 @@ private:
     wdft::DiodeT<double, GridNetwork> gridDiode { gridNetwork, 1.0e-9, 0.11 };
 
     // The tree above sets the resistances; the waves are evaluated in closed form on these.
-    TriodeGridNetwork<double> grid {};
+    CoupledSourceNetwork<double> grid {};
     double couplingWave = 0.0;
     double gridWave = 0.0;
 

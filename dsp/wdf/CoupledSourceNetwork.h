@@ -1,0 +1,82 @@
+#pragma once
+
+namespace amp_dsp::wdf
+{
+/** A network below a diode root, evaluated in closed form: a source with its resistance in
+    series with a coupling capacitor (seen through a polarity inverter), in parallel with a
+    shunt, a resistor with or without a capacitor across it. The triode's grid network
+    (grid leak and grid capacitance) and the power stage's clipper network (the load) are
+    of this kind.
+
+    The stage's element tree holds the port resistances and follows every value change;
+    these are its scattering shares. Per sample the tree's waves follow from the capacitor
+    waves in closed form, in the very operations the adaptors would do, so the result is
+    the tree's to the last bit, without its pointer walks and stores. Sample is double or
+    two channels side by side. */
+template <typename Sample>
+struct CoupledSourceNetwork
+{
+    /** The series adaptor's share of the source, Rs / (Rs + Rc). */
+    Sample sourceShare;
+    /** The shunt junction's share of its resistor, Gr / (Gr + Gc); unused without a capacitor. */
+    Sample shuntResistorShare;
+    /** The root junction's share of the source side, Gsource / (Gsource + Gshunt). */
+    Sample sourceSideShare;
+
+    struct Waves
+    {
+        Sample source;       // the source voltage
+        Sample shunt;        // reflected by the shunt
+        Sample difference;   // shunt minus source side, kept by the root junction
+        Sample towardsRoot;  // the root junction's reflected wave: the diode's incident wave
+    };
+
+    /** The waves up the tree, with a capacitor across the shunt resistor. */
+    Waves reflect (Sample sourceVoltage, Sample couplingWave, Sample shuntWave) const noexcept
+    {
+        // The resistor reflects nothing, so the shunt's own difference is the capacitor's wave.
+        return reflectWithShunt (sourceVoltage, couplingWave, shuntWave - shuntResistorShare * shuntWave);
+    }
+
+    /** The waves up the tree, the shunt a resistor alone (it reflects nothing). */
+    Waves reflectWithResistiveShunt (Sample sourceVoltage, Sample couplingWave) const noexcept
+    {
+        return reflectWithShunt (sourceVoltage, couplingWave, Sample {});
+    }
+
+    /** The root's reflected wave down the tree, with a capacitor across the shunt: updates
+        both capacitor waves and returns the shunt's voltage. */
+    Sample scatter (const Waves& w, Sample fromRoot, Sample& couplingWave, Sample& shuntWave) const noexcept
+    {
+        const auto t = scatterIntoSource (w, fromRoot, couplingWave);
+        shuntWave = w.shunt - shuntWave + t;
+        return (t + w.shunt) * 0.5;
+    }
+
+    /** As scatter, the shunt a resistor alone. */
+    Sample scatterWithResistiveShunt (const Waves& w, Sample fromRoot, Sample& couplingWave) const noexcept
+    {
+        return (scatterIntoSource (w, fromRoot, couplingWave) + w.shunt) * 0.5;
+    }
+
+private:
+    Waves reflectWithShunt (Sample sourceVoltage, Sample couplingWave, Sample shunt) const noexcept
+    {
+        // The source side reflects -(-(vs + z)): the series junction's sign, undone by the inverter.
+        const auto sourceSide = sourceVoltage + couplingWave;
+        const auto difference = shunt - sourceSide;
+        return { sourceVoltage, shunt, difference, shunt - sourceSideShare * difference };
+    }
+
+    /** Updates the coupling capacitor's wave and returns the wave into the shunt. */
+    Sample scatterIntoSource (const Waves& w, Sample fromRoot, Sample& couplingWave) const noexcept
+    {
+        const auto t = w.towardsRoot - w.shunt + fromRoot;
+        // Into the inverter, and negated into the series junction.
+        const auto intoSeries = -(t + w.difference);
+        const auto intoSource = w.source - sourceShare * (intoSeries + w.source + couplingWave);
+        couplingWave = -(intoSeries + intoSource);
+        return t;
+    }
+};
+} // namespace amp_dsp::wdf
