@@ -10,8 +10,28 @@ namespace amp_dsp
 {
 namespace
 {
+constexpr double pi = 3.14159265358979323846;
 constexpr double twoPi = 6.28318530717958647692;
+
+/** sin x for x in [0, pi): mirrored into [0, pi/2], then its Taylor series to x^21, whose
+    truncation error there is below 2e-18. Inline and branch-light, where the library's
+    cos is a call with a general range reduction, once per frame. */
+double sineOfHalfTurn (double x) noexcept
+{
+    const auto r = x < 0.5 * pi ? x : pi - x;
+    const auto r2 = r * r;
+    auto series = 1.0 / 51090942171709440000.0; // 1/21!
+    constexpr double inverseFactorials[] = { 1.0 / 121645100408832000.0, 1.0 / 355687428096000.0,
+                                             1.0 / 1307674368000.0,      1.0 / 6227020800.0,
+                                             1.0 / 39916800.0,           1.0 / 362880.0,
+                                             1.0 / 5040.0,               1.0 / 120.0,
+                                             1.0 / 6.0,                  1.0 };
+    // Horner in r^2; the terms alternate in sign.
+    for (const auto c : inverseFactorials)
+        series = c - r2 * series;
+    return r * series;
 }
+} // namespace
 
 void OpticalTremolo::prepare (double newSampleRate) noexcept
 {
@@ -34,8 +54,10 @@ double OpticalTremolo::advance (double speed) noexcept
     if (tremPhase >= twoPi)
         tremPhase -= twoPi;
 
-    // The exponent narrows the bright part of each cycle into a pulse.
-    const auto lamp = wdft::fastPow ((1.0 - std::cos (tremPhase)) * 0.5, 1.35);
+    // The exponent narrows the bright part of each cycle into a pulse. (1 - cos p) / 2 is
+    // taken as sin^2 (p / 2), which also keeps its precision near p = 0.
+    const auto halfPhaseSine = sineOfHalfTurn (0.5 * tremPhase);
+    const auto lamp = wdft::fastPow (halfPhaseSine * halfPhaseSine, 1.35);
     const auto c = lamp > optoLevel ? optoAttackCoeff : optoReleaseCoeff;
     optoLevel = (1.0 - c) * lamp + c * optoLevel;
     return optoLevel;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_core/juce_core.h>
+
 #include "dsp/engine/OpticalTremolo.h"
 #include "dsp/engine/SpringReverb.h"
 
@@ -53,6 +55,33 @@ TEST (OpticalTremolo, TheCellCannotFollowFastPulsesDownToDark)
     };
     EXPECT_LT (lowestLevelOfLastCycle (0.0), 0.01);
     EXPECT_GT (lowestLevelOfLastCycle (1.0), 0.1);
+}
+
+// The lamp law with the library's cos and pow, followed by the cell: the tremolo's own inline
+// maths must give the same level to rounding, over whole cycles at the slowest and fastest
+// speeds and while the speed sweeps.
+TEST (OpticalTremolo, CellLevelMatchesTheLampLawInLibraryMaths)
+{
+    constexpr double rate = 48000.0;
+    const auto attack = std::exp (-1.0 / (0.01 * rate));
+    const auto release = std::exp (-1.0 / (0.034 * rate));
+    amp_dsp::OpticalTremolo tremolo;
+    tremolo.prepare (rate);
+
+    double phase = 0.0, level = 0.0, worst = 0.0;
+    for (int n = 0; n < 3 * 48000; ++n)
+    {
+        const auto speed = n < 48000 ? 0.0 : n < 96000 ? 1.0 : (double) (n - 96000) / 48000.0;
+        phase += 2.0 * juce::MathConstants<double>::pi * (1.0 + 10.5 * speed * speed) / rate;
+        if (phase >= 2.0 * juce::MathConstants<double>::pi)
+            phase -= 2.0 * juce::MathConstants<double>::pi;
+        const auto lamp = std::pow ((1.0 - std::cos (phase)) * 0.5, 1.35);
+        const auto c = lamp > level ? attack : release;
+        level = (1.0 - c) * lamp + c * level;
+
+        worst = std::max (worst, std::abs (tremolo.advance (speed) - level));
+    }
+    EXPECT_LT (worst, 1.0e-12);
 }
 
 namespace
