@@ -2,6 +2,7 @@
 // for a stereo 48 kHz host at 2x, 4x and 8x, and at 4x the split between the stages
 // (each stage timed alone, stage by stage over a buffer, on the signal it sees in the chain).
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -110,12 +111,17 @@ void benchStages (int factor)
     OpticalTremolo tremolo;
     timeStage ("tremolo + frame laws", [&] { tremolo.prepare (rate); }, [&]
     {
+        // In chunks of 32 frames, as the engine advances it.
+        constexpr size_t chunk = 32;
+        std::array<double, chunk> speeds, levels;
+        speeds.fill (0.4);
         double sink = 0.0;
-        for (size_t n = 0; n < length; ++n)
+        for (size_t start = 0; start + chunk <= length; start += chunk)
         {
-            const auto g = tremolo.advance (0.4);
-            sink += clean_laws::brightWeight (0.4) + clean_laws::reverbMix (0.25) + clean_laws::tremoloLevel (0.0, g)
-                    + clean_laws::tremoloHeadroom (0.0, g);
+            tremolo.advance (speeds.data(), levels.data(), chunk);
+            for (const auto g : levels)
+                sink += clean_laws::brightWeight (0.4) + clean_laws::reverbMix (0.25) + clean_laws::tremoloLevel (0.0, g)
+                        + clean_laws::tremoloHeadroom (0.0, g);
         }
         a[0] = sink;
     });

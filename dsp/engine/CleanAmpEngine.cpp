@@ -66,30 +66,34 @@ void CleanAmpEngine::setParameter (unsigned int index, float value)
         smoother.setTargetValue (limited);
 }
 
-CleanFrame CleanAmpEngine::nextFrame() noexcept
+void CleanAmpEngine::nextFrames (CleanFrame* frames, size_t numFrames) noexcept
 {
-    const auto vol = knobSmoothers[volume].getNextValue();
-    const auto trebleKnob = knobSmoothers[treble].getNextValue();
-    const auto bassKnob = knobSmoothers[bass].getNextValue();
-    const auto rev = (double) knobSmoothers[reverb].getNextValue();
-    const auto speed = (double) knobSmoothers[tremSpeed].getNextValue();
-    const auto depth = (double) knobSmoothers[tremIntensity].getNextValue();
+    std::array<std::array<double, chunkLength>, numKnobs> knobs;
+    for (size_t n = 0; n < numFrames; ++n)
+        for (size_t k = 0; k < numKnobs; ++k)
+            knobs[k][n] = (double) knobSmoothers[k].getNextValue();
 
-    const auto cellLevel = tremolo.advance (speed);
+    std::array<double, chunkLength> cellLevels;
+    tremolo.advance (knobs[tremSpeed].data(), cellLevels.data(), numFrames);
 
-    if (vol != lawVolume)
+    for (size_t n = 0; n < numFrames; ++n)
     {
-        lawVolume = vol;
-        lawVolumeGain = clean_laws::volumeGain ((double) vol);
-    }
+        const auto vol = knobs[volume][n];
+        if (vol != lawVolume)
+        {
+            lawVolume = vol;
+            lawVolumeGain = clean_laws::volumeGain (vol);
+        }
 
-    return { (double) bassKnob,
-             (double) trebleKnob,
-             lawVolumeGain,
-             clean_laws::brightWeight ((double) vol),
-             clean_laws::reverbMix (rev),
-             clean_laws::tremoloLevel (depth, cellLevel),
-             clean_laws::tremoloHeadroom (depth, cellLevel) };
+        const auto depth = knobs[tremIntensity][n];
+        frames[n] = { knobs[bass][n],
+                      knobs[treble][n],
+                      lawVolumeGain,
+                      clean_laws::brightWeight (vol),
+                      clean_laws::reverbMix (knobs[reverb][n]),
+                      clean_laws::tremoloLevel (depth, cellLevels[n]),
+                      clean_laws::tremoloHeadroom (depth, cellLevels[n]) };
+    }
 }
 
 void CleanAmpEngine::process (const juce::dsp::AudioBlock<float>& block)
@@ -110,8 +114,7 @@ void CleanAmpEngine::process (const juce::dsp::AudioBlock<float>& block)
     for (size_t start = 0; start < numSamples; start += chunkLength)
     {
         const auto length = std::min (chunkLength, numSamples - start);
-        for (size_t n = 0; n < length; ++n)
-            frames[n] = nextFrame();
+        nextFrames (frames.data(), length);
         for (size_t ch = 0; ch < numChannels; ++ch)
             for (size_t n = 0; n < length; ++n)
                 chunk[ch][n] = (double) data[ch][start + n];

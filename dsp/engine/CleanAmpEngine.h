@@ -35,7 +35,8 @@ private:
     // Frames are run through the channels in chunks of this many, stage by stage.
     static constexpr size_t chunkLength = 32;
 
-    CleanFrame nextFrame() noexcept;
+    /** The next numFrames frames of the knob ramps, the tremolo and the laws. */
+    void nextFrames (CleanFrame* frames, size_t numFrames) noexcept;
 
     double sampleRate = 48000.0;
     std::array<CleanChannel, 2> channels;
@@ -44,7 +45,7 @@ private:
     OpticalTremolo tremolo;
 
     // The volume law's pow only changes while the volume knob ramps.
-    float lawVolume = -1.0f;
+    double lawVolume = -1.0;
     double lawVolumeGain = 0.0;
 };
 } // namespace amp_dsp

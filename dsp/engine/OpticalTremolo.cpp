@@ -16,11 +16,12 @@ constexpr double twoPi = 6.28318530717958647692;
 /** sin x for x in [0, pi): mirrored into [0, pi/2], then its Taylor series to x^21, whose
     truncation error there is below 2e-18. Inline and branch-light, where the library's
     cos is a call with a general range reduction, once per frame. */
-double sineOfHalfTurn (double x) noexcept
+template <typename Sample>
+Sample sineOfHalfTurn (Sample x) noexcept
 {
-    const auto r = x < 0.5 * pi ? x : pi - x;
+    const Sample r = x < 0.5 * pi ? x : pi - x;
     const auto r2 = r * r;
-    auto series = 1.0 / 51090942171709440000.0; // 1/21!
+    auto series = Sample {} + 1.0 / 51090942171709440000.0; // 1/21!
     constexpr double inverseFactorials[] = { 1.0 / 121645100408832000.0, 1.0 / 355687428096000.0,
                                              1.0 / 1307674368000.0,      1.0 / 6227020800.0,
                                              1.0 / 39916800.0,           1.0 / 362880.0,
@@ -49,17 +50,46 @@ void OpticalTremolo::reset() noexcept
 
 double OpticalTremolo::advance (double speed) noexcept
 {
-    const auto rateHz = 1.0 + 10.5 * speed * speed;
-    tremPhase += twoPi * rateHz / sampleRate;
-    if (tremPhase >= twoPi)
-        tremPhase -= twoPi;
+    double level;
+    advance (&speed, &level, 1);
+    return level;
+}
+
+void OpticalTremolo::advance (const double* speeds, double* cellLevels, size_t numFrames) noexcept
+{
+    for (size_t n = 0; n < numFrames; ++n)
+    {
+        const auto rateHz = 1.0 + 10.5 * speeds[n] * speeds[n];
+        tremPhase += twoPi * rateHz / sampleRate;
+        if (tremPhase >= twoPi)
+            tremPhase -= twoPi;
+        cellLevels[n] = tremPhase;
+    }
 
     // The exponent narrows the bright part of each cycle into a pulse. (1 - cos p) / 2 is
-    // taken as sin^2 (p / 2), which also keeps its precision near p = 0.
-    const auto halfPhaseSine = sineOfHalfTurn (0.5 * tremPhase);
-    const auto lamp = wdft::fastPow (halfPhaseSine * halfPhaseSine, 1.35);
-    const auto c = lamp > optoLevel ? optoAttackCoeff : optoReleaseCoeff;
-    optoLevel = (1.0 - c) * lamp + c * optoLevel;
-    return optoLevel;
+    // taken as sin^2 (p / 2), which also keeps its precision near p = 0. Two frames at a
+    // time, side by side in two lanes.
+    const auto lamp = [] (auto phase)
+    {
+        const auto halfPhaseSine = sineOfHalfTurn (0.5 * phase);
+        return wdft::fastPow (halfPhaseSine * halfPhaseSine, 1.35);
+    };
+    size_t n = 0;
+    for (; n + 1 < numFrames; n += 2)
+    {
+        const auto lamps = lamp (wdft::lanes2 (cellLevels[n], cellLevels[n + 1]));
+        cellLevels[n] = lamps[0];
+        cellLevels[n + 1] = lamps[1];
+    }
+    if (n < numFrames)
+        cellLevels[n] = lamp (cellLevels[n]);
+
+    for (size_t n = 0; n < numFrames; ++n)
+    {
+        const auto lamp = cellLevels[n];
+        const auto c = lamp > optoLevel ? optoAttackCoeff : optoReleaseCoeff;
+        optoLevel = (1.0 - c) * lamp + c * optoLevel;
+        cellLevels[n] = optoLevel;
+    }
 }
 } // namespace amp_dsp

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace amp_dsp
 {
 /** A lamp-and-light-cell tremolo: an LFO drives a lamp whose brightness the cell follows,
@@ -13,6 +15,11 @@ public:
 
     /** Advances one sample frame at the given speed (0..1) and returns the cell level g (0..1). */
     double advance (double speed) noexcept;
+
+    /** advance over numFrames frames: speeds in, cell levels out. The lamp of each frame
+        depends on its phase alone, so the frames' lamps are worked out side by side,
+        between the two short recursions of the phase and the cell. */
+    void advance (const double* speeds, double* cellLevels, size_t numFrames) noexcept;
 
     double getPhase() const noexcept { return tremPhase; }
     double getLevel() const noexcept { return optoLevel; }

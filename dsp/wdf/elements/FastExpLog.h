@@ -74,31 +74,56 @@ inline Sample expPolynomial (Sample r) noexcept
     return (1.0 + r) + (r2 * (0.5 + r * (1.0 / 6.0)) + r4 * ((1.0 / 24.0) + r * (1.0 / 120.0)));
 }
 
-/** ln of the mantissa m in [sqrt(1/2), sqrt(2)) plus e ln2, e the binary exponent:
-    2 atanh(s), s = (m - 1) / (m + 1), |s| <= 0.172, by its odd series to s^19 (truncation
-    error below 3e-17 relative). */
-template <typename Sample>
-inline Sample logFromParts (Sample m, Sample e) noexcept
+/** ln x splits x into 2^k z, z in [logOffset, 2 logOffset) (about [sqrt(1/2), sqrt(2)), so
+    that ln z never cancels against k ln2), and z into one of 128 intervals of equal bit
+    width, each with a centre c: ln x = k ln2 + ln c + ln(1 + r), r = (z - c) / c. z - c is
+    exact, so r carries one rounding, and |r| <= 2^-8. The two intervals touching 1 take
+    c = 1, so that near x = 1 the result keeps its relative precision. No division: the
+    table holds 1 / c and ln c. */
+constexpr int logTableBits = 7;
+constexpr int logTableSize = 1 << logTableBits;
+constexpr int logIntervalShift = 52 - logTableBits;
+constexpr std::uint64_t logOffsetBits = 0x3FE6A00000000000ull; // 0.70703125: its low 45 bits are 0
+constexpr std::uint64_t exponentField = 0xFFF0000000000000ull;
+
+struct LogTable
 {
-    const auto s = (m - 1.0) / (m + 1.0);
-    const auto s2 = s * s;
-    const auto s4 = s2 * s2;
-    const auto s8 = s4 * s4;
-    // 2 atanh(s) = s (2 + 2/3 s^2 + 2/5 s^4 + ... + 2/19 s^18)
-    const auto c01 = 2.0 + s2 * (2.0 / 3.0);
-    const auto c23 = 2.0 / 5.0 + s2 * (2.0 / 7.0);
-    const auto c45 = 2.0 / 9.0 + s2 * (2.0 / 11.0);
-    const auto c67 = 2.0 / 13.0 + s2 * (2.0 / 15.0);
-    const auto c89 = 2.0 / 17.0 + s2 * (2.0 / 19.0);
-    const auto series = (c01 + s4 * c23) + s8 * ((c45 + s4 * c67) + s8 * c89);
-    return e * ln2High + (s * series + e * ln2Low);
+    LogTable() noexcept
+    {
+        for (int i = 0; i < logTableSize; ++i)
+        {
+            const auto low = fromBits (logOffsetBits + ((std::uint64_t) i << logIntervalShift));
+            const auto high = fromBits (logOffsetBits + ((std::uint64_t) (i + 1) << logIntervalShift));
+            const auto centre = low == 1.0 || high == 1.0 ? 1.0 : low + 0.5 * (high - low); // exact
+            centres[(size_t) i] = centre;
+            inverseCentres[(size_t) i] = 1.0 / centre;
+            logCentres[(size_t) i] = std::log (centre);
+        }
+    }
+    std::array<double, logTableSize> centres {}, inverseCentres {}, logCentres {};
+};
+
+inline const LogTable logTable;
+
+/** ln(1 + r) for |r| <= 2^-8 by its series to r^9 (truncation error below 2e-23), plus
+    k ln2 and ln c. */
+template <typename Sample>
+inline Sample logFromTable (Sample r, Sample k, Sample logCentre) noexcept
+{
+    const auto r2 = r * r;
+    const auto r4 = r2 * r2;
+    const auto r8 = r4 * r4;
+    const auto c23 = -0.5 + r * (1.0 / 3.0);
+    const auto c45 = -0.25 + r * 0.2;
+    const auto c67 = -1.0 / 6.0 + r * (1.0 / 7.0);
+    const auto c89 = -0.125 + r * (1.0 / 9.0);
+    const auto rest = r2 * c23 + r4 * (c45 + r2 * c67) + r8 * c89;
+    const auto high = k * ln2High + logCentre;
+    return high + (r + (rest + k * ln2Low));
 }
 
 constexpr double smallestNormal = 2.2250738585072014e-308;
 constexpr double largestFinite = 1.7976931348623157e308;
-constexpr std::uint64_t mantissaMask = 0x000FFFFFFFFFFFFFull;
-constexpr std::uint64_t exponentOfOne = 0x3FF0000000000000ull;
-constexpr std::uint64_t sqrt2Mantissa = 0x0006A09E667F3BCDull; // mantissa bits of sqrt(2)
 } // namespace fast_math_detail
 
 /** e^x: x = (64 n + j) ln2 / 64 + r with |r| <= ln2 / 128, so e^x = 2^n 2^(j/64) e^r; the
@@ -137,8 +162,7 @@ inline Lanes2 fastExp (Lanes2 x) noexcept
     return scale * p;
 }
 
-/** ln x: the true binary exponent e and the mantissa m in [sqrt(1/2), sqrt(2)) give
-    ln x = e ln2 + ln m. */
+/** ln x from the table's intervals (see LogTable). */
 inline double fastLog (double x) noexcept
 {
     using namespace fast_math_detail;
@@ -146,12 +170,12 @@ inline double fastLog (double x) noexcept
         return std::log (x);
 
     const auto bits = bitsOf (x);
-    const auto mantissaBits = bits & mantissaMask;
-    // Mantissas at or above sqrt(2) are halved and the exponent raised by one.
-    const auto high = (std::uint64_t) (mantissaBits >= sqrt2Mantissa);
-    const auto m = fromBits (mantissaBits | (exponentOfOne - (high << 52)));
-    const auto e = (double) ((std::int64_t) ((bits >> 52) + high) - 1023);
-    return logFromParts (m, e);
+    const auto shifted = bits - logOffsetBits;
+    const auto i = (size_t) ((shifted >> logIntervalShift) & (logTableSize - 1));
+    const auto k = (double) ((std::int64_t) shifted >> 52);
+    const auto z = fromBits (bits - (shifted & exponentField));
+    const auto r = (z - logTable.centres[i]) * logTable.inverseCentres[i];
+    return logFromTable (r, k, logTable.logCentres[i]);
 }
 
 /** fastLog of both lanes, with exactly the scalar form's operations; a lane outside the
@@ -164,17 +188,24 @@ inline Lanes2 fastLog (Lanes2 x) noexcept
         return lanes2 (fastLog (x[0]), fastLog (x[1]));
 
     const auto bits = wdft::bitsOf (x);
-    const auto mantissaBits = bits & mantissaMask;
-    const auto high = (LaneBits2) (mantissaBits >= sqrt2Mantissa) & (std::uint64_t) 1;
-    const auto m = wdft::fromBits (mantissaBits | (exponentOfOne - (high << 52)));
-    const auto exponent = (bits >> 52) + high;
-    const auto e = lanes2 ((double) ((std::int64_t) exponent[0] - 1023), (double) ((std::int64_t) exponent[1] - 1023));
-
-    return logFromParts (m, e);
+    const auto shifted = bits - logOffsetBits;
+    const auto i = (shifted >> logIntervalShift) & (std::uint64_t) (logTableSize - 1);
+    const auto k = lanes2 ((double) ((std::int64_t) shifted[0] >> 52), (double) ((std::int64_t) shifted[1] >> 52));
+    const auto z = wdft::fromBits (bits - (shifted & exponentField));
+    const auto centre = lanes2 (logTable.centres[i[0]], logTable.centres[i[1]]);
+    const auto inverse = lanes2 (logTable.inverseCentres[i[0]], logTable.inverseCentres[i[1]]);
+    const auto logCentre = lanes2 (logTable.logCentres[i[0]], logTable.logCentres[i[1]]);
+    return logFromTable ((z - centre) * inverse, k, logCentre);
 }
 
 /** x^y for x > 0 as e^(y ln x). */
 inline double fastPow (double x, double y) noexcept
+{
+    return fastExp (y * fastLog (x));
+}
+
+/** fastPow of both lanes, each lane bit for bit the scalar result. */
+inline Lanes2 fastPow (Lanes2 x, double y) noexcept
 {
     return fastExp (y * fastLog (x));
 }
