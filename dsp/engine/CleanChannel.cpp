@@ -152,13 +152,21 @@ void CleanChannel::processChunk (CleanChannel* channels, size_t numChannels, dou
     };
 
     // The tone stack takes its pot positions after the first stage; that stage does not read them.
-    eachFrame ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPreampA (x); },
-               [] (CleanChannel& a, CleanChannel& b, double& xa, double& xb, const CleanFrame&)
-               {
-                   wdf::WdfTriodeStage::processPair (a.preampA, b.preampA, xa, xb, 1.0);
-                   xa = finiteOrZero (xa);
-                   xb = finiteOrZero (xb);
-               });
+    if (numChannels == 2)
+    {
+        constexpr double fullHeadroom = 1.0;
+        wdf::WdfTriodeStage::processPair (channels[0].preampA, channels[1].preampA, samples[0], samples[1], numFrames,
+                                          &fullHeadroom, 0);
+        for (size_t n = 0; n < numFrames; ++n)
+        {
+            samples[0][n] = finiteOrZero (samples[0][n]);
+            samples[1][n] = finiteOrZero (samples[1][n]);
+        }
+    }
+    else
+    {
+        eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPreampA (x); });
+    }
     eachFrame ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runToneStack (x, f); },
                [] (CleanChannel& a, CleanChannel& b, double& xa, double& xb, const CleanFrame& f)
                {
@@ -168,13 +176,26 @@ void CleanChannel::processChunk (CleanChannel* channels, size_t numChannels, dou
                    xa = finiteOrZero (xa);
                    xb = finiteOrZero (xb);
                });
-    eachFrame ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runSecondStage (x, f); },
-               [] (CleanChannel& a, CleanChannel& b, double& xa, double& xb, const CleanFrame& f)
-               {
-                   xa = a.secondStageInput (xa, f);
-                   xb = b.secondStageInput (xb, f);
-                   wdf::WdfTriodeStage::processPair (a.preampB, b.preampB, xa, xb, f.tremoloHeadroom);
-               });
+    if (numChannels == 2)
+    {
+        for (size_t n = 0; n < numFrames; ++n)
+            for (size_t ch = 0; ch < 2; ++ch)
+                samples[ch][n] = channels[ch].secondStageInput (samples[ch][n], frames[n]);
+        constexpr size_t span = 32;
+        std::array<double, span> headrooms;
+        for (size_t start = 0; start < numFrames; start += span)
+        {
+            const auto length = std::min (span, numFrames - start);
+            for (size_t n = 0; n < length; ++n)
+                headrooms[n] = frames[start + n].tremoloHeadroom;
+            wdf::WdfTriodeStage::processPair (channels[0].preampB, channels[1].preampB, samples[0] + start,
+                                              samples[1] + start, length, headrooms.data(), 1);
+        }
+    }
+    else
+    {
+        eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runSecondStage (x, f); });
+    }
     runReverbAndTremolo (channels, numChannels, samples, frames, numFrames);
     if (numChannels == 2)
     {

@@ -64,11 +64,13 @@ __attribute__ ((always_inline)) inline double WdfTriodeStage::sourceVoltageFor (
     return std::clamp (x * params.inputGain, -24.0, 24.0);
 }
 
-__attribute__ ((always_inline)) inline double WdfTriodeStage::driveFromGridVoltage (double gridVoltage,
-                                                                                   double headroom) noexcept
+__attribute__ ((always_inline)) inline double WdfTriodeStage::driveFromGridVoltage (double gridVoltage) noexcept
 {
-    const auto driveSignal = params.bias + gridVoltage + params.shelfMix * shelfHighPass.processSample (gridVoltage);
+    return params.bias + gridVoltage + params.shelfMix * shelfHighPass.processSample (gridVoltage);
+}
 
+__attribute__ ((always_inline)) inline void WdfTriodeStage::followHeadroom (double headroom) noexcept
+{
     // The headroom only moves while the tremolo pulses: rebuild the curve's limits (and
     // the tanh of its rest offset) only when it changed.
     const auto limitedHeadroom = std::clamp (headroom, 0.55, 1.15);
@@ -78,7 +80,6 @@ __attribute__ ((always_inline)) inline double WdfTriodeStage::driveFromGridVolta
                                            params.drive, params.bias);
         curveHeadroom = limitedHeadroom;
     }
-    return driveSignal;
 }
 
 double WdfTriodeStage::plateOutput (double curveOutput) noexcept
@@ -91,14 +92,18 @@ double WdfTriodeStage::processSample (double x, double headroom) noexcept
 {
     const auto waves = grid.reflect (sourceVoltageFor (x), couplingWave, gridWave);
     gridDiode.incident (waves.towardsRoot);
-    const auto gridVoltage = grid.scatter (waves, gridDiode.reflected(), couplingWave, gridWave);
-    return plateOutput (curve (driveFromGridVoltage (gridVoltage, headroom)));
+    const auto drive = driveFromGridVoltage (grid.scatter (waves, gridDiode.reflected(), couplingWave, gridWave));
+    followHeadroom (headroom);
+    return plateOutput (curve (drive));
 }
 
-void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second, double& firstSample,
-                                  double& secondSample, double headroom) noexcept
+void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                                  double* secondSamples, size_t numSamples, const double* headrooms,
+                                  size_t headroomStride) noexcept
 {
     using wdft::lanes2;
+
+    // The grid networks: the only recursion through the diodes. The drives wait in place.
     const CoupledSourceNetwork<wdft::Lanes2> grids {
         lanes2 (first.grid.sourceShare, second.grid.sourceShare),
         lanes2 (first.grid.shuntResistorShare, second.grid.shuntResistorShare),
@@ -106,31 +111,41 @@ void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second,
     };
     auto couplingWaves = lanes2 (first.couplingWave, second.couplingWave);
     auto gridWaves = lanes2 (first.gridWave, second.gridWave);
-
-    const auto waves = grids.reflect (lanes2 (first.sourceVoltageFor (firstSample), second.sourceVoltageFor (secondSample)),
-                                      couplingWaves, gridWaves);
-    first.gridDiode.incident (waves.towardsRoot[0]);
-    second.gridDiode.incident (waves.towardsRoot[1]);
-    decltype (gridDiode)::reflectPair (first.gridDiode, second.gridDiode);
-    const auto gridVoltages = grids.scatter (waves, lanes2 (first.gridDiode.wdf.b, second.gridDiode.wdf.b),
-                                             couplingWaves, gridWaves);
+    for (size_t n = 0; n < numSamples; ++n)
+    {
+        const auto waves = grids.reflect (
+            lanes2 (first.sourceVoltageFor (firstSamples[n]), second.sourceVoltageFor (secondSamples[n])),
+            couplingWaves, gridWaves);
+        first.gridDiode.incident (waves.towardsRoot[0]);
+        second.gridDiode.incident (waves.towardsRoot[1]);
+        decltype (gridDiode)::reflectPair (first.gridDiode, second.gridDiode);
+        const auto gridVoltages = grids.scatter (waves, lanes2 (first.gridDiode.wdf.b, second.gridDiode.wdf.b),
+                                                 couplingWaves, gridWaves);
+        firstSamples[n] = first.driveFromGridVoltage (gridVoltages[0]);
+        secondSamples[n] = second.driveFromGridVoltage (gridVoltages[1]);
+    }
     first.couplingWave = couplingWaves[0];
     second.couplingWave = couplingWaves[1];
     first.gridWave = gridWaves[0];
     second.gridWave = gridWaves[1];
 
-    const auto firstDrive = first.driveFromGridVoltage (gridVoltages[0], headroom);
-    const auto secondDrive = second.driveFromGridVoltage (gridVoltages[1], headroom);
-    if (first.curve == second.curve)
+    // The plate curves, sample by sample independent, and the coupling high-passes.
+    for (size_t n = 0; n < numSamples; ++n)
     {
-        const auto curved = first.curve (lanes2 (firstDrive, secondDrive));
-        firstSample = first.plateOutput (curved[0]);
-        secondSample = second.plateOutput (curved[1]);
-    }
-    else
-    {
-        firstSample = first.plateOutput (first.curve (firstDrive));
-        secondSample = second.plateOutput (second.curve (secondDrive));
+        const auto headroom = headrooms[n * headroomStride];
+        first.followHeadroom (headroom);
+        second.followHeadroom (headroom);
+        if (first.curve == second.curve)
+        {
+            const auto curved = first.curve (lanes2 (firstSamples[n], secondSamples[n]));
+            firstSamples[n] = first.plateOutput (curved[0]);
+            secondSamples[n] = second.plateOutput (curved[1]);
+        }
+        else
+        {
+            firstSamples[n] = first.plateOutput (first.curve (firstSamples[n]));
+            secondSamples[n] = second.plateOutput (second.curve (secondSamples[n]));
+        }
     }
 }
 } // namespace amp_dsp::wdf

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "dsp/wdf/CoupledSourceNetwork.h"
 #include "dsp/wdf/TriodeTransferCurve.h"
 #include "dsp/wdf/WdfRcHighPass.h"
@@ -40,11 +42,14 @@ public:
     /** headroom scales both output limits; it is held to 0.55..1.15. */
     double processSample (double x, double headroom) noexcept;
 
-    /** processSample of two stages at once (in place): their grid diodes and plate curves
-        side by side in two lanes. Each stage gives exactly what
-        processSample would. */
-    static void processPair (WdfTriodeStage& first, WdfTriodeStage& second, double& firstSample,
-                             double& secondSample, double headroom) noexcept;
+    /** processSample of two stages over a span of samples (in place), sample n at the
+        headroom headrooms[n * headroomStride] (a stride of 0: one headroom for all). The
+        grid networks run first over the whole span, their diodes side by side in two
+        lanes; then the plate curves, whose samples do not depend on one another, so the
+        processor overlaps them. Each stage gives exactly what processSample would. */
+    static void processPair (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                             double* secondSamples, size_t numSamples, const double* headrooms,
+                             size_t headroomStride) noexcept;
 
 private:
     using Source = wdft::ResistiveVoltageSourceT<double>;
@@ -60,8 +65,10 @@ private:
     void updateGridShares() noexcept;
     /** The source voltage for input x (non-finite input counts as 0). */
     double sourceVoltageFor (double x) const noexcept;
-    /** The treble shelf on the grid voltage, and the curve for the headroom: the drive into the plate curve. */
-    double driveFromGridVoltage (double gridVoltage, double headroom) noexcept;
+    /** The treble shelf on the grid voltage: the drive into the plate curve. */
+    double driveFromGridVoltage (double gridVoltage) noexcept;
+    /** Rebuilds the curve's limits when the headroom changed. */
+    void followHeadroom (double headroom) noexcept;
     /** The coupling high-pass after the plate curve. */
     double plateOutput (double curveOutput) noexcept;
     Params params;

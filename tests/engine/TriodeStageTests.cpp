@@ -142,16 +142,47 @@ TEST (TriodeStage, APairRunIsTwoSingleRunsBitForBit)
 
         auto x = engine_test::plucks (192000.0, 6000, 146.8, 2.5);
         x[700] = std::nanf ("");
+        const auto headroomAt = [] (size_t n) { return n < 3000 ? 1.0 : 0.9 + 0.1 * std::sin (0.001 * (double) n); };
+
+        // Spans of changing lengths, the headroom moving inside a span.
+        std::vector<double> expectedFirst, expectedSecond, first, second, headrooms;
         for (size_t n = 0; n < x.size(); ++n)
         {
-            const auto headroom = n < 3000 ? 1.0 : 0.9 + 0.1 * std::sin (0.001 * (double) n);
-            auto first = (double) x[n];
-            auto second = c.secondScale * (double) x[n];
-            const auto expectedFirst = aloneFirst.processSample (first, headroom);
-            const auto expectedSecond = aloneSecond.processSample (second, headroom);
-            WdfTriodeStage::processPair (pairFirst, pairSecond, first, second, headroom);
-            ASSERT_EQ (first, expectedFirst) << c.name << ", sample " << n;
-            ASSERT_EQ (second, expectedSecond) << c.name << ", sample " << n;
+            expectedFirst.push_back (aloneFirst.processSample ((double) x[n], headroomAt (n)));
+            expectedSecond.push_back (aloneSecond.processSample (c.secondScale * (double) x[n], headroomAt (n)));
+            first.push_back ((double) x[n]);
+            second.push_back (c.secondScale * (double) x[n]);
+            headrooms.push_back (headroomAt (n));
         }
+        for (size_t start = 0, span = 1; start < x.size(); start += span, span = span % 47 + 1)
+        {
+            const auto length = std::min (span, x.size() - start);
+            WdfTriodeStage::processPair (pairFirst, pairSecond, first.data() + start, second.data() + start, length,
+                                         headrooms.data() + start, 1);
+        }
+        for (size_t n = 0; n < x.size(); ++n)
+        {
+            ASSERT_EQ (first[n], expectedFirst[n]) << c.name << ", sample " << n;
+            ASSERT_EQ (second[n], expectedSecond[n]) << c.name << ", sample " << n;
+        }
+    }
+
+    // One headroom for the whole span (a stride of 0).
+    WdfTriodeStage pairFirst, pairSecond, alone;
+    for (auto* stage : { &pairFirst, &pairSecond, &alone })
+    {
+        stage->setParams (amp_dsp::clean_circuit::preampA());
+        stage->prepare (96000.0);
+    }
+    const auto input = engine_test::sine (220.0, 1.5, 96000.0, 3000);
+    auto first = input;
+    auto second = input;
+    const double headroom = 0.8;
+    WdfTriodeStage::processPair (pairFirst, pairSecond, first.data(), second.data(), first.size(), &headroom, 0);
+    for (size_t n = 0; n < input.size(); ++n)
+    {
+        const auto expected = alone.processSample (input[n], headroom);
+        ASSERT_EQ (first[n], expected) << "sample " << n;
+        ASSERT_EQ (second[n], expected) << "sample " << n;
     }
 }
