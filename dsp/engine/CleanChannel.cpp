@@ -111,8 +111,7 @@ void CleanChannel::runReverbAndTremolo (CleanChannel* channels, size_t numChanne
                     SpringReverb::processPair (channels[0].springReverb, channels[1].springReverb, wet[0].data() + n,
                                                wet[1].data() + n, end - n);
                 else
-                    for (auto i = n; i < end; ++i)
-                        wet[0][i] = channels[ch].springReverb.processSample (wet[0][i]);
+                    channels[ch].springReverb.process (wet[0].data() + n, end - n);
                 n = end;
             }
 

@@ -25,8 +25,9 @@ struct SpringReverb::OneTank
 {
     SpringReverb& tank;
 
-    double read (size_t line) const noexcept { return tank.readLine (line); }
-    void write (size_t line, double value) noexcept { tank.writeLine (line, (float) value); }
+    double read (size_t line, int offset) const noexcept { return tank.readLine (line, offset); }
+    void write (size_t line, int offset, double value) noexcept { tank.writeLine (line, offset, (float) value); }
+    void advance (int samples) noexcept { tank.advanceLines (samples); }
 };
 
 /** The delay lines of two tanks, lane 0 and lane 1 of a pair run. */
@@ -35,11 +36,19 @@ struct SpringReverb::TwoTanks
     SpringReverb& first;
     SpringReverb& second;
 
-    Lanes2 read (size_t line) const noexcept { return wdft::lanes2 (first.readLine (line), second.readLine (line)); }
-    void write (size_t line, Lanes2 value) noexcept
+    Lanes2 read (size_t line, int offset) const noexcept
     {
-        first.writeLine (line, (float) value[0]);
-        second.writeLine (line, (float) value[1]);
+        return wdft::lanes2 (first.readLine (line, offset), second.readLine (line, offset));
+    }
+    void write (size_t line, int offset, Lanes2 value) noexcept
+    {
+        first.writeLine (line, offset, (float) value[0]);
+        second.writeLine (line, offset, (float) value[1]);
+    }
+    void advance (int samples) noexcept
+    {
+        first.advanceLines (samples);
+        second.advanceLines (samples);
     }
 };
 
@@ -87,11 +96,13 @@ void SpringReverb::reset() noexcept
     state = {};
 }
 
-double SpringReverb::readLine (size_t line) const noexcept
+double SpringReverb::readLine (size_t line, int offset) const noexcept
 {
-    auto p = writePositions[line] - wholeDelays[line];
+    auto p = writePositions[line] + offset - wholeDelays[line];
     if (p < 0)
         p += bufferLength;
+    else if (p >= bufferLength)
+        p -= bufferLength;
     auto q = p - 1;
     if (q < 0)
         q += bufferLength;
@@ -100,46 +111,87 @@ double SpringReverb::readLine (size_t line) const noexcept
     return newer + ((double) buffer[(size_t) q] - newer) * fractionalDelays[line];
 }
 
-void SpringReverb::writeLine (size_t line, float value) noexcept
+void SpringReverb::writeLine (size_t line, int offset, float value) noexcept
 {
-    auto& position = writePositions[line];
+    auto position = writePositions[line] + offset;
+    if (position >= bufferLength)
+        position -= bufferLength;
     delayBuffers[line][(size_t) position] = value;
-    if (++position == bufferLength)
-        position = 0;
+}
+
+void SpringReverb::advanceLines (int samples) noexcept
+{
+    for (auto& position : writePositions)
+    {
+        position += samples;
+        if (position >= bufferLength)
+            position -= bufferLength;
+    }
+}
+
+size_t SpringReverb::spanLimit() const noexcept
+{
+    return std::min (maxSpan, (size_t) *std::min_element (wholeDelays.begin(), wholeDelays.end()));
 }
 
 template <typename Sample, typename Tanks>
-Sample SpringReverb::step (Sample x, TankState<Sample>& s, Tanks& tanks) const noexcept
+void SpringReverb::runSpan (Sample* samples, size_t length, TankState<Sample>& s, Tanks& tanks) const noexcept
 {
-    const auto band = inputLowPass.processWith (inputHighPass.processWith (x, s.inputHighPass), s.inputLowPass);
-    auto dispersed = 0.85 * wdf::fastTanh (1.15 * band);
+    std::array<Sample, maxSpan> dispersed;
+    for (size_t n = 0; n < length; ++n)
+        dispersed[n] = inputLowPass.processWith (inputHighPass.processWith (samples[n], s.inputHighPass), s.inputLowPass);
+    for (size_t n = 0; n < length; ++n)
+        dispersed[n] = 0.85 * wdf::fastTanh (1.15 * dispersed[n]);
 
-    for (size_t i = 0; i < numAllpasses; ++i)
+    for (size_t n = 0; n < length; ++n)
     {
-        const auto y = allpassCoeffs[i] * dispersed + s.allpassInputs[i] - allpassCoeffs[i] * s.allpassOutputs[i];
-        s.allpassInputs[i] = dispersed;
-        s.allpassOutputs[i] = y;
-        dispersed = y;
+        auto d = dispersed[n];
+        for (size_t i = 0; i < numAllpasses; ++i)
+        {
+            const auto y = allpassCoeffs[i] * d + s.allpassInputs[i] - allpassCoeffs[i] * s.allpassOutputs[i];
+            s.allpassInputs[i] = d;
+            s.allpassOutputs[i] = y;
+            d = y;
+        }
+        dispersed[n] = d;
     }
-
-    std::array<Sample, numLines> damped {};
-    for (size_t k = 0; k < numLines; ++k)
-        damped[k] = dampingLowPass[k].processWith (tanks.read (k), s.damping[k]);
 
     // Householder reflection I - (2/3) 1 1^T: lossless apart from the loop gains, the
     // damping and the tanh; the send enters line 1 with the opposite sign.
-    const auto mean = (2.0 / 3.0) * (damped[0] + damped[1] + damped[2]);
     constexpr std::array<double, numLines> sendSigns { 0.58, -0.58, 0.58 };
-    for (size_t k = 0; k < numLines; ++k)
-        tanks.write (k, wdf::fastTanh (sendSigns[k] * dispersed + (damped[k] - mean) * feedbackGains[k]));
+    std::array<std::array<Sample, maxSpan>, numLines> writes;
+    for (size_t n = 0; n < length; ++n)
+    {
+        std::array<Sample, numLines> damped {};
+        for (size_t k = 0; k < numLines; ++k)
+            damped[k] = dampingLowPass[k].processWith (tanks.read (k, (int) n), s.damping[k]);
 
-    return returnHighPass.processWith (0.55 * (damped[0] - 0.85 * damped[1] + 0.75 * damped[2]), s.returnHighPass);
+        const auto mean = (2.0 / 3.0) * (damped[0] + damped[1] + damped[2]);
+        for (size_t k = 0; k < numLines; ++k)
+            writes[k][n] = sendSigns[k] * dispersed[n] + (damped[k] - mean) * feedbackGains[k];
+
+        samples[n] = returnHighPass.processWith (0.55 * (damped[0] - 0.85 * damped[1] + 0.75 * damped[2]),
+                                                 s.returnHighPass);
+    }
+
+    for (size_t k = 0; k < numLines; ++k)
+        for (size_t n = 0; n < length; ++n)
+            tanks.write (k, (int) n, wdf::fastTanh (writes[k][n]));
+    tanks.advance ((int) length);
 }
 
 double SpringReverb::processSample (double x) noexcept
 {
+    process (&x, 1);
+    return x;
+}
+
+void SpringReverb::process (double* samples, size_t numSamples) noexcept
+{
     OneTank tank { *this };
-    return step (x, state, tank);
+    const auto span = spanLimit();
+    for (size_t start = 0; start < numSamples; start += span)
+        runSpan (samples + start, std::min (span, numSamples - start), state, tank);
 }
 
 namespace
@@ -158,10 +210,8 @@ void SpringReverb::processPair (SpringReverb& first, SpringReverb& second, doubl
 {
     if (first.sampleRate != second.sampleRate)
     {
-        for (size_t n = 0; n < numSamples; ++n)
-            firstSamples[n] = first.processSample (firstSamples[n]);
-        for (size_t n = 0; n < numSamples; ++n)
-            secondSamples[n] = second.processSample (secondSamples[n]);
+        first.process (firstSamples, numSamples);
+        second.process (secondSamples, numSamples);
         return;
     }
 
@@ -185,11 +235,19 @@ void SpringReverb::processPair (SpringReverb& first, SpringReverb& second, doubl
 
     transfer (join);
     TwoTanks tanks { first, second };
-    for (size_t n = 0; n < numSamples; ++n)
+    const auto span = first.spanLimit();
+    std::array<Lanes2, maxSpan> both;
+    for (size_t start = 0; start < numSamples; start += span)
     {
-        const auto y = first.step (wdft::lanes2 (firstSamples[n], secondSamples[n]), pair, tanks);
-        firstSamples[n] = y[0];
-        secondSamples[n] = y[1];
+        const auto length = std::min (span, numSamples - start);
+        for (size_t n = 0; n < length; ++n)
+            both[n] = wdft::lanes2 (firstSamples[start + n], secondSamples[start + n]);
+        first.runSpan (both.data(), length, pair, tanks);
+        for (size_t n = 0; n < length; ++n)
+        {
+            firstSamples[start + n] = both[n][0];
+            secondSamples[start + n] = both[n][1];
+        }
     }
     transfer (part);
 }

@@ -33,6 +33,9 @@ public:
     /** Takes the send signal, returns the tank's return. */
     double processSample (double x) noexcept;
 
+    /** processSample over numSamples sends (in place: sends become returns). */
+    void process (double* samples, size_t numSamples) noexcept;
+
     /** Runs two tanks over numSamples sends each (in place: sends become returns). Tanks
         prepared at different rates are run one after the other. */
     static void processPair (SpringReverb& first, SpringReverb& second, double* firstSamples, double* secondSamples,
@@ -53,11 +56,24 @@ private:
     struct OneTank;
     struct TwoTanks;
 
+    /** Runs a span of sends (in place: sends become returns) in passes: the send filters,
+        its tanh, the all-passes, then the lines' reads and mixing, then the tanh of every
+        write. Within a span no read reaches a sample written in it (the span is at most
+        the shortest line's whole delay), so the passes give what sample-by-sample steps
+        would, and the tanh of different samples, independent of one another, overlap in
+        the processor. */
     template <typename Sample, typename Tanks>
-    Sample step (Sample x, TankState<Sample>& state, Tanks& tanks) const noexcept;
+    void runSpan (Sample* samples, size_t length, TankState<Sample>& state, Tanks& tanks) const noexcept;
 
-    double readLine (size_t line) const noexcept;
-    void writeLine (size_t line, float value) noexcept;
+    /** The longest span runSpan may take at this rate. */
+    size_t spanLimit() const noexcept;
+
+    /** The line's output for the sample `offset` samples after its write position. */
+    double readLine (size_t line, int offset) const noexcept;
+    void writeLine (size_t line, int offset, float value) noexcept;
+    void advanceLines (int samples) noexcept;
+
+    static constexpr size_t maxSpan = 32;
 
     double sampleRate = 48000.0;
     std::array<std::vector<float>, numLines> delayBuffers;

@@ -144,7 +144,8 @@ TEST (SpringReverb, APairRunIsTwoSingleRunsBitForBit)
     {
         double firstRate, secondRate;
     };
-    const Case cases[] = { { 96000.0, 96000.0 }, { 48000.0, 192000.0 } };
+    // At 1001 Hz the shortest line is 29 samples long, shorter than a run of 37.
+    const Case cases[] = { { 96000.0, 96000.0 }, { 48000.0, 192000.0 }, { 1001.0, 1001.0 } };
     for (const auto& c : cases)
     {
         amp_dsp::SpringReverb pairFirst, pairSecond, aloneFirst, aloneSecond;
