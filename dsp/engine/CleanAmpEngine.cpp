@@ -69,9 +69,16 @@ void CleanAmpEngine::setParameter (unsigned int index, float value)
 void CleanAmpEngine::nextFrames (CleanFrame* frames, size_t numFrames) noexcept
 {
     std::array<std::array<double, chunkLength>, numKnobs> knobs;
-    for (size_t n = 0; n < numFrames; ++n)
-        for (size_t k = 0; k < numKnobs; ++k)
-            knobs[k][n] = (double) knobSmoothers[k].getNextValue();
+    for (size_t k = 0; k < numKnobs; ++k)
+    {
+        auto& smoother = knobSmoothers[k];
+        // A knob at rest gives its target in every frame, as getNextValue would.
+        if (! smoother.isSmoothing())
+            std::fill_n (knobs[k].begin(), numFrames, (double) smoother.getTargetValue());
+        else
+            for (size_t n = 0; n < numFrames; ++n)
+                knobs[k][n] = (double) smoother.getNextValue();
+    }
 
     std::array<double, chunkLength> cellLevels;
     tremolo.advance (knobs[tremSpeed].data(), cellLevels.data(), numFrames);

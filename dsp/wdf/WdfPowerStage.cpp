@@ -104,9 +104,10 @@ __attribute__ ((always_inline)) inline WdfPowerStage::ClipperFeed WdfPowerStage:
     return { limit, limiterSlope, waves };
 }
 
-__attribute__ ((always_inline)) inline double WdfPowerStage::finishFromClipper (const ClipperFeed& feed) noexcept
+__attribute__ ((always_inline)) inline double WdfPowerStage::finishFromClipper (const ClipperFeed& feed,
+                                                                                double fromDiodes) noexcept
 {
-    const auto clipped = clipper.scatterWithResistiveShunt (feed.waves, diodePair.wdf.b, couplingWave);
+    const auto clipped = clipper.scatterWithResistiveShunt (feed.waves, fromDiodes, couplingWave);
 
     const auto limited = feed.limit * fastTanh (clipped * feed.limiterSlope);
 
@@ -125,8 +126,7 @@ __attribute__ ((always_inline)) inline double WdfPowerStage::finishFromClipper (
 __attribute__ ((always_inline)) inline double WdfPowerStage::step (double x) noexcept
 {
     const auto feed = feedClipper (x);
-    diodePair.reflected();
-    return finishFromClipper (feed);
+    return finishFromClipper (feed, diodePair.reflected());
 }
 
 double WdfPowerStage::processSample (double x) noexcept { return step (x); }
@@ -138,9 +138,10 @@ void WdfPowerStage::processPair (WdfPowerStage& first, WdfPowerStage& second, do
     {
         const auto firstFeed = first.feedClipper (firstSamples[i]);
         const auto secondFeed = second.feedClipper (secondSamples[i]);
-        decltype (diodePair)::reflectPair (first.diodePair, second.diodePair);
-        firstSamples[i] = first.finishFromClipper (firstFeed);
-        secondSamples[i] = second.finishFromClipper (secondFeed);
+        const auto fromDiodes = decltype (diodePair)::reflectPair (
+            first.diodePair, second.diodePair, wdft::lanes2 (firstFeed.waves.towardsRoot, secondFeed.waves.towardsRoot));
+        firstSamples[i] = first.finishFromClipper (firstFeed, fromDiodes[0]);
+        secondSamples[i] = second.finishFromClipper (secondFeed, fromDiodes[1]);
     }
 }
 } // namespace amp_dsp::wdf

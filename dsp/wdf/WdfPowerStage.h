@@ -74,11 +74,11 @@ private:
     /** Takes the clipper network's shares from the element tree, after any value change. */
     void updateClipperShares() noexcept;
     inline double step (double x) noexcept;
-    /** The feedback loop up to the clipper: the source voltage, and the network's wave
-        handed to the diode pair. */
+    /** The feedback loop up to the clipper: the source voltage, the network's waves, and
+        its wave handed to the diode pair. */
     inline ClipperFeed feedClipper (double x) noexcept;
-    /** The loop after the diode pair reflected: limiter, band filters, sag and feedback. */
-    inline double finishFromClipper (const ClipperFeed& feed) noexcept;
+    /** The loop after the diode pair reflected fromDiodes: limiter, band filters, sag and feedback. */
+    inline double finishFromClipper (const ClipperFeed& feed, double fromDiodes) noexcept;
 
     Params params;
     double sampleRate = 48000.0;

@@ -116,11 +116,8 @@ void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second,
         const auto waves = grids.reflect (
             lanes2 (first.sourceVoltageFor (firstSamples[n]), second.sourceVoltageFor (secondSamples[n])),
             couplingWaves, gridWaves);
-        first.gridDiode.incident (waves.towardsRoot[0]);
-        second.gridDiode.incident (waves.towardsRoot[1]);
-        decltype (gridDiode)::reflectPair (first.gridDiode, second.gridDiode);
-        const auto gridVoltages = grids.scatter (waves, lanes2 (first.gridDiode.wdf.b, second.gridDiode.wdf.b),
-                                                 couplingWaves, gridWaves);
+        const auto fromDiodes = decltype (gridDiode)::reflectPair (first.gridDiode, second.gridDiode, waves.towardsRoot);
+        const auto gridVoltages = grids.scatter (waves, fromDiodes, couplingWaves, gridWaves);
         firstSamples[n] = first.driveFromGridVoltage (gridVoltages[0]);
         secondSamples[n] = second.driveFromGridVoltage (gridVoltages[1]);
     }

@@ -36,16 +36,27 @@ public:
         exactly the bits of its own reflected(). */
     __attribute__ ((always_inline)) static inline void reflectPair (DiodePairT& first, DiodePairT& second) noexcept
     {
-        const auto sign = [] (double a) { return (double) ((a > 0.0) - (a < 0.0)); };
-        const auto a = lanes2 (first.wdf.a, second.wdf.a);
+        reflectPair (first, second, lanes2 (first.wdf.a, second.wdf.a));
+    }
+
+    /** reflectPair with both incident waves handed over in their lanes, and both reflected
+        waves handed back the same way (they are stored too): a caller with its waves in
+        lanes keeps them off the memory round trip. */
+    __attribute__ ((always_inline)) static inline Lanes2 reflectPair (DiodePairT& first, DiodePairT& second,
+                                                                       Lanes2 a) noexcept
+    {
+        const auto sign = [] (double x) { return (double) ((x > 0.0) - (x < 0.0)); };
         const auto lambda = lanes2 (sign (a[0]), sign (a[1]));
         const auto lambdaAOverVt = lambda * a * lanes2 (first.oneOverVt, second.oneOverVt);
         const auto logRIsOverVt = lanes2 (first.logR_Is_overVt, second.logR_Is_overVt);
         const auto b = a - 2.0 * lanes2 (first.Vt, second.Vt) * lambda
                                * (Omega::omega4 (logRIsOverVt + lambdaAOverVt)
                                   - Omega::omega4 (logRIsOverVt - lambdaAOverVt));
+        first.wdf.a = a[0];
+        second.wdf.a = a[1];
         first.wdf.b = b[0];
         second.wdf.b = b[1];
+        return b;
     }
 };
 } // namespace amp_dsp::wdft
