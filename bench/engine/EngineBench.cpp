@@ -158,9 +158,12 @@ void benchStages (int factor)
     SpringReverb reverb;
     timeStage ("spring reverb", [&] { reverb.prepare (rate); }, [&]
     {
+        // Over the whole buffer, as the engine hands the tank its runs.
         const auto mix = clean_laws::reverbMix (0.25);
+        std::copy (d.begin(), d.end(), e.begin());
+        reverb.process (e.data(), length);
         for (size_t n = 0; n < length; ++n)
-            e[n] = reverb.processSample (d[n]) * mix + d[n];
+            e[n] = e[n] * mix + d[n];
     });
 
     wdf::WdfPowerStage power;
