@@ -11,7 +11,8 @@ namespace amp_dsp
 /** The clean 6V6 combo: per channel two triode stages around a passive tone stack and
     the volume control, a spring tank, and a power stage with feedback and rectifier sag;
     one optical tremolo and one set of knob ramps serve both channels. Double precision,
-    one sample frame at a time. */
+    each sample as if it ran through the whole circuit alone, though the stages run over
+    chunks of frames (see CleanChannel::processChunk). */
 class CleanAmpEngine final : public AmpEngine
 {
 public:

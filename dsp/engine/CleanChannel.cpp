@@ -131,6 +131,39 @@ double CleanChannel::runPowerStage (double x) noexcept
     return outputHighPass.processSample (powerStage.processSample (x));
 }
 
+void CleanChannel::runFirstStagePair (CleanChannel& a, CleanChannel& b, double* xa, double* xb,
+                                      size_t numFrames) noexcept
+{
+    constexpr double fullHeadroom = 1.0;
+    wdf::WdfTriodeStage::processPair (a.preampA, b.preampA, xa, xb, numFrames, &fullHeadroom, 0);
+    for (size_t n = 0; n < numFrames; ++n)
+    {
+        xa[n] = finiteOrZero (xa[n]);
+        xb[n] = finiteOrZero (xb[n]);
+    }
+}
+
+void CleanChannel::runSecondStagePair (CleanChannel& a, CleanChannel& b, double* xa, double* xb,
+                                       const CleanFrame* frames, size_t numFrames) noexcept
+{
+    for (size_t n = 0; n < numFrames; ++n)
+    {
+        xa[n] = a.secondStageInput (xa[n], frames[n]);
+        xb[n] = b.secondStageInput (xb[n], frames[n]);
+    }
+
+    // The stage takes its headrooms in an array of their own.
+    constexpr size_t span = 32;
+    std::array<double, span> headrooms;
+    for (size_t start = 0; start < numFrames; start += span)
+    {
+        const auto length = std::min (span, numFrames - start);
+        for (size_t n = 0; n < length; ++n)
+            headrooms[n] = frames[start + n].tremoloHeadroom;
+        wdf::WdfTriodeStage::processPair (a.preampB, b.preampB, xa + start, xb + start, length, headrooms.data(), 1);
+    }
+}
+
 void CleanChannel::processChunk (CleanChannel* channels, size_t numChannels, double* const* samples,
                                  const CleanFrame* frames, size_t numFrames) noexcept
 {
@@ -140,63 +173,37 @@ void CleanChannel::processChunk (CleanChannel* channels, size_t numChannels, dou
             for (size_t ch = 0; ch < numChannels; ++ch)
                 samples[ch][n] = stage (channels[ch], samples[ch][n], frames[n]);
     };
+    // A stereo pair runs each stage for both channels at once (each channel's result unchanged).
+    const auto stereo = numChannels == 2;
 
-    // A stereo pair runs the triodes' plate curves side by side (each channel's result unchanged).
-    const auto eachFrame = [&] (auto&& single, auto&& pair)
-    {
-        if (numChannels != 2)
-            return eachSample (single);
-        for (size_t n = 0; n < numFrames; ++n)
-            pair (channels[0], channels[1], samples[0][n], samples[1][n], frames[n]);
-    };
+    if (stereo)
+        runFirstStagePair (channels[0], channels[1], samples[0], samples[1], numFrames);
+    else
+        eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPreampA (x); });
 
     // The tone stack takes its pot positions after the first stage; that stage does not read them.
-    if (numChannels == 2)
-    {
-        constexpr double fullHeadroom = 1.0;
-        wdf::WdfTriodeStage::processPair (channels[0].preampA, channels[1].preampA, samples[0], samples[1], numFrames,
-                                          &fullHeadroom, 0);
+    if (stereo)
         for (size_t n = 0; n < numFrames; ++n)
         {
+            auto& a = channels[0];
+            auto& b = channels[1];
+            a.setToneStackPositions (frames[n]);
+            b.setToneStackPositions (frames[n]);
+            wdf::WdfPassiveToneStack::processPair (a.toneStack, b.toneStack, samples[0][n], samples[1][n]);
             samples[0][n] = finiteOrZero (samples[0][n]);
             samples[1][n] = finiteOrZero (samples[1][n]);
         }
-    }
     else
-    {
-        eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPreampA (x); });
-    }
-    eachFrame ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runToneStack (x, f); },
-               [] (CleanChannel& a, CleanChannel& b, double& xa, double& xb, const CleanFrame& f)
-               {
-                   a.setToneStackPositions (f);
-                   b.setToneStackPositions (f);
-                   wdf::WdfPassiveToneStack::processPair (a.toneStack, b.toneStack, xa, xb);
-                   xa = finiteOrZero (xa);
-                   xb = finiteOrZero (xb);
-               });
-    if (numChannels == 2)
-    {
-        for (size_t n = 0; n < numFrames; ++n)
-            for (size_t ch = 0; ch < 2; ++ch)
-                samples[ch][n] = channels[ch].secondStageInput (samples[ch][n], frames[n]);
-        constexpr size_t span = 32;
-        std::array<double, span> headrooms;
-        for (size_t start = 0; start < numFrames; start += span)
-        {
-            const auto length = std::min (span, numFrames - start);
-            for (size_t n = 0; n < length; ++n)
-                headrooms[n] = frames[start + n].tremoloHeadroom;
-            wdf::WdfTriodeStage::processPair (channels[0].preampB, channels[1].preampB, samples[0] + start,
-                                              samples[1] + start, length, headrooms.data(), 1);
-        }
-    }
+        eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runToneStack (x, f); });
+
+    if (stereo)
+        runSecondStagePair (channels[0], channels[1], samples[0], samples[1], frames, numFrames);
     else
-    {
         eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runSecondStage (x, f); });
-    }
+
     runReverbAndTremolo (channels, numChannels, samples, frames, numFrames);
-    if (numChannels == 2)
+
+    if (stereo)
     {
         wdf::WdfPowerStage::processPair (channels[0].powerStage, channels[1].powerStage, samples[0], samples[1],
                                          numFrames);

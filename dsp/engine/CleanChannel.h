@@ -47,6 +47,9 @@ private:
     double runToneStack (double x, const CleanFrame& frame) noexcept;
     double secondStageInput (double x, const CleanFrame& frame) noexcept;
     double runSecondStage (double x, const CleanFrame& frame) noexcept;
+    static void runFirstStagePair (CleanChannel& a, CleanChannel& b, double* xa, double* xb, size_t numFrames) noexcept;
+    static void runSecondStagePair (CleanChannel& a, CleanChannel& b, double* xa, double* xb, const CleanFrame* frames,
+                                    size_t numFrames) noexcept;
     static void runReverbAndTremolo (CleanChannel* channels, size_t numChannels, double* const* samples,
                                      const CleanFrame* frames, size_t numFrames) noexcept;
     double runPowerStage (double x) noexcept;
