@@ -7,7 +7,9 @@
 //
 // Plans are made and destroyed where JUCE makes them: under JUCE's planner lock, on the
 // thread that builds a convolution engine. fftwf_execute is the one FFTW call that is safe
-// to run on several threads at once, each plan on its own arrays.
+// to run on several threads at once, each plan on its own arrays. A plan's arrays serve one
+// execution at a time, so one juce::dsp::FFT object must not run on two threads at once;
+// each convolution engine owns its transforms and runs on one thread.
 
 #include <fftw3.h>
 
