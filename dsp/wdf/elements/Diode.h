@@ -24,16 +24,8 @@ public:
         return this->wdf.b;
     }
 
-    /** reflected() of two diodes (of double waves) at once, in two lanes: each gives exactly
-        the bits of its own reflected(). */
-    __attribute__ ((always_inline)) static inline void reflectPair (DiodeT& first, DiodeT& second) noexcept
-    {
-        reflectPair (first, second, lanes2 (first.wdf.a, second.wdf.a));
-    }
-
-    /** reflectPair with both incident waves handed over in their lanes, and both reflected
-        waves handed back the same way (they are stored too): a caller with its waves in
-        lanes keeps them off the memory round trip. */
+    /** reflected() of two diodes (of double waves) at once, their incident waves in two
+        lanes; see DiodeRoot::storePairWaves. Each gives exactly the bits of its own reflected(). */
     __attribute__ ((always_inline)) static inline Lanes2 reflectPair (DiodeT& first, DiodeT& second, Lanes2 a) noexcept
     {
         const auto rIs = lanes2 (first.R_Is, second.R_Is);
@@ -42,11 +34,7 @@ public:
                                    + a * lanes2 (first.oneOverVt, second.oneOverVt)
                                    + lanes2 (first.R_Is_overVt, second.R_Is_overVt);
         const auto b = a + 2.0 * rIs - 2.0 * vt * Omega::omega4 (omegaArgument);
-        first.wdf.a = a[0];
-        second.wdf.a = a[1];
-        first.wdf.b = b[0];
-        second.wdf.b = b[1];
-        return b;
+        return DiodeRoot<T, Next>::storePairWaves (first, second, a, b);
     }
 };
 } // namespace amp_dsp::wdft

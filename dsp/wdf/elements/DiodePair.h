@@ -32,16 +32,8 @@ public:
         return this->wdf.b;
     }
 
-    /** reflected() of two diode pairs (of double waves) at once, in two lanes: each gives
-        exactly the bits of its own reflected(). */
-    __attribute__ ((always_inline)) static inline void reflectPair (DiodePairT& first, DiodePairT& second) noexcept
-    {
-        reflectPair (first, second, lanes2 (first.wdf.a, second.wdf.a));
-    }
-
-    /** reflectPair with both incident waves handed over in their lanes, and both reflected
-        waves handed back the same way (they are stored too): a caller with its waves in
-        lanes keeps them off the memory round trip. */
+    /** reflected() of two diode pairs (of double waves) at once, their incident waves in two
+        lanes; see DiodeRoot::storePairWaves. Each gives exactly the bits of its own reflected(). */
     __attribute__ ((always_inline)) static inline Lanes2 reflectPair (DiodePairT& first, DiodePairT& second,
                                                                        Lanes2 a) noexcept
     {
@@ -52,11 +44,7 @@ public:
         const auto b = a - 2.0 * lanes2 (first.Vt, second.Vt) * lambda
                                * (Omega::omega4 (logRIsOverVt + lambdaAOverVt)
                                   - Omega::omega4 (logRIsOverVt - lambdaAOverVt));
-        first.wdf.a = a[0];
-        second.wdf.a = a[1];
-        first.wdf.b = b[0];
-        second.wdf.b = b[1];
-        return b;
+        return DiodeRoot<T, Next>::storePairWaves (first, second, a, b);
     }
 };
 } // namespace amp_dsp::wdft

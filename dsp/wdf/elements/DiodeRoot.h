@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dsp/wdf/elements/Lanes2.h"
 #include "dsp/wdf/elements/WdfBase.h"
 
 namespace amp_dsp::wdft
@@ -22,6 +23,18 @@ public:
     inline void incident (T x) noexcept { this->wdf.a = x; }
 
 protected:
+    /** A pair run takes both roots' incident waves in two lanes and hands both reflected
+        waves back the same way, which keeps a caller's waves off a memory round trip; the
+        ports still get theirs. */
+    static Lanes2 storePairWaves (DiodeRoot& first, DiodeRoot& second, Lanes2 a, Lanes2 b) noexcept
+    {
+        first.wdf.a = a[0];
+        second.wdf.a = a[1];
+        first.wdf.b = b[0];
+        second.wdf.b = b[1];
+        return b;
+    }
+
     /** Vt is the thermal voltage times the number of diodes in series. */
     DiodeRoot (Next& n, T saturationCurrent, T thermalVoltage)
         : next (n), Is (saturationCurrent), Vt (thermalVoltage), oneOverVt ((T) 1 / thermalVoltage)
