@@ -131,7 +131,9 @@ void SpringReverb::advanceLines (int samples) noexcept
 
 size_t SpringReverb::spanLimit() const noexcept
 {
-    return std::min (maxSpan, (size_t) *std::min_element (wholeDelays.begin(), wholeDelays.end()));
+    // A tank never prepared has lines of no length: it runs sample by sample.
+    const auto shortestLine = (size_t) std::max (1, *std::min_element (wholeDelays.begin(), wholeDelays.end()));
+    return std::min (maxSpan, shortestLine);
 }
 
 template <typename Sample, typename Tanks>

@@ -138,6 +138,18 @@ TEST (SpringReverb, ResetLeavesExactSilenceAndTheTankStaysBounded)
 
 // Two tanks run side by side must be two tanks run alone, bit for bit, whatever each lane
 // carries (one lane driven far into the tanh, the other quiet), and hand back their state.
+TEST (SpringReverb, ATankNeverPreparedStillRunsItsSpans)
+{
+    amp_dsp::SpringReverb spans, samples;
+    std::vector<double> x (300);
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] = std::sin (0.05 * (double) n);
+    auto y = x;
+    spans.process (y.data(), y.size());
+    for (size_t n = 0; n < x.size(); ++n)
+        ASSERT_EQ (y[n], samples.processSample (x[n])) << "sample " << n;
+}
+
 TEST (SpringReverb, APairRunIsTwoSingleRunsBitForBit)
 {
     struct Case
