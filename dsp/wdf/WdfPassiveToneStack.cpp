@@ -189,10 +189,9 @@ void WdfPassiveToneStack::processPair (WdfPassiveToneStack& first, WdfPassiveTon
 
     const auto& a = first.root.getIncidentWaves();
     const auto& b = second.root.getIncidentWaves();
-    auto nodeVoltage = math::lanes2 (0.0);
-    for (size_t q = 0; q < numPorts; ++q)
-        nodeVoltage += math::lanes2 (first.outputWeights[q], second.outputWeights[q]) * math::lanes2 (a[q], b[q]);
-    const auto out = math::lanes2 (first.params.makeupGain, second.params.makeupGain) * nodeVoltage;
+    const auto out = outputFrom (
+        [&] (size_t q) { return math::lanes2 (first.outputWeights[q], second.outputWeights[q]); },
+        [&] (size_t q) { return math::lanes2 (a[q], b[q]); }, math::lanes2 (first.params.makeupGain, second.params.makeupGain));
     firstSample = out[0];
     secondSample = out[1];
 }
@@ -206,9 +205,7 @@ double WdfPassiveToneStack::processSample (double input) noexcept
     root.compute();
 
     const auto& a = root.getIncidentWaves();
-    double nodeVoltage = 0.0;
-    for (size_t q = 0; q < numPorts; ++q)
-        nodeVoltage += outputWeights[q] * a[q];
-    return params.makeupGain * nodeVoltage;
+    return outputFrom ([this] (size_t q) { return outputWeights[q]; }, [&a] (size_t q) { return a[q]; },
+                       params.makeupGain);
 }
 } // namespace amp_dsp::wdf

@@ -63,6 +63,17 @@ public:
     double getBassPotResistance() const noexcept;
 
 private:
+    /** The made-up treble wiper voltage from the waves that reached the root: one stack
+        (double) or two side by side (two lanes). */
+    template <typename Sample, typename Weight, typename Incident>
+    static Sample outputFrom (Weight&& weight, Incident&& incident, Sample makeupGain) noexcept
+    {
+        Sample nodeVoltage {};
+        for (size_t q = 0; q < numPorts; ++q)
+            nodeVoltage += weight (q) * incident (q);
+        return makeupGain * nodeVoltage;
+    }
+
     bool scattersLike (const WdfPassiveToneStack& other) const noexcept;
     void takeScatteringFrom (const WdfPassiveToneStack& other) noexcept;
 
