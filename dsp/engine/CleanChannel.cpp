@@ -55,8 +55,6 @@ void CleanChannel::setToneStackPositions (const CleanFrame& frame) noexcept
 double CleanChannel::runToneStack (double x, const CleanFrame& frame) noexcept
 {
     setToneStackPositions (frame);
-    if (toneStack.needsScatteringUpdate())
-        toneStack.updateScattering();
     return finiteOrZero (toneStack.processSample (x));
 }
 

@@ -44,8 +44,15 @@ public:
 
     /** Stores new pot positions only when one moved by more than 1e-5. */
     void setPositions (double bass, double mid, double treble) noexcept;
+    /** True while the stored positions are not yet the ones the matrix was solved for. */
     bool needsScatteringUpdate() const noexcept { return needsUpdate; }
     void updateScattering() noexcept;
+
+    /** While pots glide, the samples solve the network again at most once per this
+        many samples (1/6000 s): a host automating a pot on every block then costs a few
+        percent, not a solve every few samples, and the steps stay far below a pot's
+        audible resolution. A glide's last position is solved within this time. */
+    int getSolveInterval() const noexcept { return solveInterval; }
 
     void prepare (double newSampleRate);
     void reset() noexcept;
@@ -53,9 +60,9 @@ public:
     double processSample (double input) noexcept;
 
     /** One sample for each of two stacks, the roots scattering side by side in two lanes;
-        each lane is bit for bit its processSample. Where the
-        second stack's circuit and pot positions equal the first's, it takes the first's
-        fresh matrix instead of solving the same network again. */
+        each lane is bit for bit its processSample. Where the second stack's circuit and pot
+        positions equal those the first's matrix is solved for, it takes that matrix instead
+        of solving the same network again. */
     static void processPair (WdfPassiveToneStack& first, WdfPassiveToneStack& second, double& firstSample,
                              double& secondSample) noexcept;
 
@@ -74,6 +81,8 @@ private:
         return makeupGain * nodeVoltage;
     }
 
+    /** Solves the moved positions when the interval since the last solve has passed. */
+    void followPositions (const WdfPassiveToneStack* sibling = nullptr) noexcept;
     bool scattersLike (const WdfPassiveToneStack& other) const noexcept;
     void takeScatteringFrom (const WdfPassiveToneStack& other) noexcept;
 
@@ -90,6 +99,8 @@ private:
     double midPosition = 0.5;
     double treblePosition = 0.5;
     bool needsUpdate = true;
+    int solveInterval = 8;
+    int samplesSinceSolve = solveInterval;
 
     Source source { params.sourceResistance };
     Capacitor trebleCapacitor { params.trebleCap, 48000.0 };
