@@ -6,6 +6,28 @@
 
 namespace amp_dsp::wdf
 {
+// The network, nodes 0..5 (t the treble position, Pt the treble pot):
+//
+//               Ct 250p
+//   0 ──┬─────────||───────── 1
+//   │   │                     │
+//  vs   Rslope 100k         (1 - t) Pt    treble pot, upper part
+//  Rs   │                     │
+//   │   │                     5 ── output (the wiper); Rload 1M to ground
+//   │   │                     │
+//   │   │                     t Pt        treble pot, lower part
+//   │   │       Cb 100n       │
+//   │   2 ──┬─────||───────── 3
+//   │       │                 │
+//   │       │               bass pot (tapered)
+//   │       │       Cm 47n    │
+//   │       └───────||─────── 4 ── Rmid 6.8k ── ground
+//  ground
+//
+// One R-type root holds every resistor in its scattering matrix; its ports, in order:
+//   0 source (vs with Rs, node 0 to ground), 1 trebleCapacitor (0 to 1),
+//   2 bassCapacitor (2 to 3), 3 midCapacitor (2 to 4).
+
 /** The passive treble/bass/mid network between the first triode stage and the volume
     control. The input source and the three capacitors hang on one R-type root; every
     resistor, the pots included, lives in the root's scattering matrix, which the stack

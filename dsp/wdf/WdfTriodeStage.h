@@ -9,6 +9,23 @@
 
 namespace amp_dsp::wdf
 {
+// The grid network (node 1 is the grid; the plate side is a static curve, not a circuit):
+//
+//            Rs          Cc
+//   vs ─(~)─/\/\/───────||─────┬──────┬──────┬─── node 1: grid voltage → shelf → plate curve
+//                              │      │      │
+//                              Rg     Cg    diode (grid current, conducts for a positive grid)
+//                              │      │      │
+//   ground ────────────────────┴──────┴──────┴───
+//
+// Its tree, root first, ports in order:
+//   gridDiode            DiodeT, the root
+//   └ gridNetwork        parallel adaptor: the grid node
+//     ├ sourceSide       polarity inverter (the grid follows the input's polarity)
+//     │ └ sourceBranch   series adaptor: 1 source (vs with Rs), 2 couplingCapacitor (Cc)
+//     └ gridNode         parallel adaptor: 1 gridLeak (Rg), 2 gridCapacitor (Cg)
+// CoupledSourceNetwork evaluates the tree's waves in closed form from its shares.
+
 /** One triode gain stage: the grid network (source, coupling capacitor, grid leak, grid
     capacitance and the grid-current diode) as a wave digital filter, then a static
     inverting plate curve with a treble shelf on its drive, then the coupling high-pass. */
