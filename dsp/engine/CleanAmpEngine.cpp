@@ -110,6 +110,21 @@ void CleanAmpEngine::process (const juce::dsp::AudioBlock<float>& block)
     if (numSamples == 0 || numChannels == 0)
         return;
 
+    if (numChannels == 1)
+    {
+        struct EngineFrames final : CleanChannel::FrameSource
+        {
+            explicit EngineFrames (CleanAmpEngine& e) : engine (e) {}
+            void nextFrames (CleanFrame* frames, size_t numFrames) noexcept override
+            {
+                engine.nextFrames (frames, numFrames);
+            }
+            CleanAmpEngine& engine;
+        } frameSource (*this);
+        channels[0].processAlone (block.getChannelPointer (0), numSamples, frameSource);
+        return;
+    }
+
     std::array<float*, 2> data {};
     for (size_t ch = 0; ch < numChannels; ++ch)
         data[ch] = block.getChannelPointer (ch);

@@ -203,4 +203,59 @@ void CleanChannel::processChunk (CleanChannel* channels, size_t numChannels, dou
         eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPowerStage (x); });
     }
 }
+
+void CleanChannel::processAlone (float* samples, size_t numFrames, FrameSource& frameSource) noexcept
+{
+    constexpr size_t inFlight = 2;
+    std::array<std::array<double, chunkLength>, inFlight> chunks;
+    std::array<std::array<CleanFrame, chunkLength>, inFlight> chunkFrames;
+    std::array<double, chunkLength> headrooms;
+    constexpr double fullHeadroom = 1.0;
+
+    const auto numChunks = (numFrames + chunkLength - 1) / chunkLength;
+    const auto lengthOf = [&] (size_t chunk) { return std::min (chunkLength, numFrames - chunk * chunkLength); };
+    CleanChannel* self = this;
+
+    // Step s: the first stage takes chunk s, the second stage and all after it chunk s - 1.
+    for (size_t s = 0; s < numChunks + 1; ++s)
+    {
+        const auto first = s < numChunks;
+        const auto second = s >= 1;
+        auto* a = chunks[s % inFlight].data();
+        auto* b = chunks[(s + 1) % inFlight].data();
+        const auto lengthA = first ? lengthOf (s) : 0;
+        const auto lengthB = second ? lengthOf (s - 1) : 0;
+
+        if (first)
+        {
+            frameSource.nextFrames (chunkFrames[s % inFlight].data(), lengthA);
+            for (size_t n = 0; n < lengthA; ++n)
+                a[n] = (double) samples[s * chunkLength + n];
+        }
+
+        // The two grid recursions side by side as far as both chunks go, then each alone.
+        const auto together = std::min (lengthA, lengthB);
+        wdf::WdfTriodeStage::runGridNetworks (preampA, preampB, a, b, together);
+        preampA.runGridNetwork (a + together, lengthA - together);
+        preampB.runGridNetwork (b + together, lengthB - together);
+
+        if (first)
+        {
+            const auto* frames = chunkFrames[s % inFlight].data();
+            preampA.runPlates (a, lengthA, &fullHeadroom, 0);
+            for (size_t n = 0; n < lengthA; ++n)
+                a[n] = secondStageInput (runToneStack (finiteOrZero (a[n]), frames[n]), frames[n]);
+        }
+        if (second)
+        {
+            const auto* frames = chunkFrames[(s - 1) % inFlight].data();
+            for (size_t n = 0; n < lengthB; ++n)
+                headrooms[n] = frames[n].tremoloHeadroom;
+            preampB.runPlates (b, lengthB, headrooms.data(), 1);
+            runReverbAndTremolo (self, 1, &b, frames, lengthB);
+            for (size_t n = 0; n < lengthB; ++n)
+                samples[(s - 1) * chunkLength + n] = (float) runPowerStage (b[n]);
+        }
+    }
+}
 } // namespace amp_dsp

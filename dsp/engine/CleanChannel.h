@@ -39,6 +39,23 @@ public:
     static void processChunk (CleanChannel* channels, size_t numChannels, double* const* samples,
                               const CleanFrame* frames, size_t numFrames) noexcept;
 
+    /** Hands out the frames of the next numFrames samples, in order. */
+    struct FrameSource
+    {
+        virtual void nextFrames (CleanFrame* frames, size_t numFrames) noexcept = 0;
+
+    protected:
+        ~FrameSource() = default;
+    };
+
+    static constexpr size_t chunkLength = 32;
+
+    /** One channel alone over a block, in place, chunk by chunk: the same arithmetic as
+        processChunk, but two chunks in flight, so that the two triode stages' grid
+        recursions overlap as a stereo pair's do: while the first stage's grid takes chunk
+        k, the second stage's takes chunk k - 1 beside it in two lanes. */
+    void processAlone (float* samples, size_t numFrames, FrameSource& frameSource) noexcept;
+
     float getSagDb() const noexcept { return powerStage.getSagReadingDb(); }
 
 private:
