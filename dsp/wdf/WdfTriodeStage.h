@@ -85,6 +85,16 @@ public:
     static void runGridNetworks (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
                                  double* secondSamples, size_t numSamples) noexcept;
 
+    /** runGridNetworks of two pairs in one loop: two independent recursions in flight. */
+    static void runGridNetworks (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                                 double* secondSamples, WdfTriodeStage& third, WdfTriodeStage& fourth,
+                                 double* thirdSamples, double* fourthSamples, size_t numSamples) noexcept;
+
+    /** runPlates of two stages at the same headrooms, side by side where their curves match. */
+    static void runPlates (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                           double* secondSamples, size_t numSamples, const double* headrooms,
+                           size_t headroomStride) noexcept;
+
     /** The plate curves and the coupling high-pass over a span: drives in, outputs out. */
     void runPlates (double* samples, size_t numSamples, const double* headrooms, size_t headroomStride) noexcept;
 
@@ -98,22 +108,20 @@ private:
     using GridNetwork = wdft::WDFParallelT<double, SourceSide, GridNode>;
 
     void clearNetworkState() noexcept;
-    /** The grid network of one stage (Sample double) or two (two lanes) over a span: the
-        source voltage of sample n from sourceOf (n), its drive into the plate curve handed
-        to keepDrive (n, drive). */
-    template <typename Sample, typename SourceOf, typename KeepDrive>
-    VELMORA_FORCE_INLINE static void runGrid (const CoupledSourceNetwork<Sample>& network,
-                                              const wdft::DiodeConstants<Sample>& diode, Sample& couplingWave,
-                                              Sample& gridWave, size_t numSamples, SourceOf&& sourceOf,
-                                              KeepDrive&& keepDrive) noexcept
+    /** One sample of the grid network of one stage (Sample double) or two (two lanes):
+        the source voltage in, the capacitor waves updated, the grid voltage out. */
+    template <typename Sample>
+    VELMORA_FORCE_INLINE static Sample gridStep (const CoupledSourceNetwork<Sample>& network,
+                                                 const wdft::DiodeConstants<Sample>& diode, Sample& couplingWave,
+                                                 Sample& gridWave, Sample sourceVoltage) noexcept
     {
-        for (size_t n = 0; n < numSamples; ++n)
-        {
-            const auto waves = network.reflect (sourceOf (n), couplingWave, gridWave);
-            const auto fromDiode = decltype (gridDiode)::reflect (waves.towardsRoot, diode);
-            keepDrive (n, network.scatter (waves, fromDiode, couplingWave, gridWave));
-        }
+        const auto waves = network.reflect (sourceVoltage, couplingWave, gridWave);
+        const auto fromDiode = decltype (gridDiode)::reflect (waves.towardsRoot, diode);
+        return network.scatter (waves, fromDiode, couplingWave, gridWave);
     }
+
+    /** Two stages' grid networks gathered into two lanes for a run, and stored back after. */
+    struct GridLanes;
 
     /** Takes the grid network's shares from the element tree, after any value change. */
     void updateGridShares() noexcept;
