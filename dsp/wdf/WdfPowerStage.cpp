@@ -25,10 +25,8 @@ WdfPowerStage::WdfPowerStage()
 
 void WdfPowerStage::updateClipperShares() noexcept
 {
-    // As the adaptors compute their own port shares; the shunt is the load alone.
-    clipper.sourceShare = source.wdf.R / sourceBranch.wdf.R;
-    clipper.shuntResistorShare = 1.0;
-    clipper.sourceSideShare = sourceSide.wdf.G / clipperNetwork.wdf.G;
+    // The shunt is the load alone.
+    clipper = CoupledSourceNetwork<double>::sharesOf (source, sourceBranch, sourceSide, load, load, clipperNetwork);
 }
 
 void WdfPowerStage::setParams (const Params& newParams)

@@ -27,10 +27,7 @@ void WdfTriodeStage::setParams (const Params& newParams)
 
 void WdfTriodeStage::updateGridShares() noexcept
 {
-    // As the adaptors compute their own port shares.
-    grid.sourceShare = source.wdf.R / sourceBranch.wdf.R;
-    grid.shuntResistorShare = gridLeak.wdf.G / gridNode.wdf.G;
-    grid.sourceSideShare = sourceSide.wdf.G / gridNetwork.wdf.G;
+    grid = CoupledSourceNetwork<double>::sharesOf (source, sourceBranch, sourceSide, gridLeak, gridNode, gridNetwork);
 }
 
 void WdfTriodeStage::prepare (double newSampleRate)
