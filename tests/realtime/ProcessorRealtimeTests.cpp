@@ -126,6 +126,14 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocatesFreesOrLocks)
               f.set ("clean_trem_speed", 9.0f);
               f.set ("clean_trem_intensity", 7.0f);
           } },
+        { "gate switched off while closed",
+          [] (RealtimeProcessorFixture& f)
+          {
+              f.set ("input_gain", -24.0f);
+              f.set ("gate_threshold", -20.0f);
+              f.processBlocks (40);
+              f.set ("gate_threshold", -80.0f);
+          } },
         { "rate change followed by prepare",
           [] (RealtimeProcessorFixture& f)
           {
