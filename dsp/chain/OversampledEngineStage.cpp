@@ -71,8 +71,9 @@ int OversampledEngineStage::getActiveFactor() const noexcept
 
 int OversampledEngineStage::getLatencySamples (Selection selection) const noexcept
 {
+    // Only the atomics: prepare may be replacing the oversamplers themselves meanwhile.
     const auto index = indexOf (selection);
-    return index >= 0 && oversamplers[(size_t) index] != nullptr ? roundedLatencies[(size_t) index].load() : 0;
+    return index >= 0 ? roundedLatencies[(size_t) index].load() : 0;
 }
 
 void OversampledEngineStage::prepareEngine()

@@ -82,7 +82,8 @@ private:
     int switchFadeLength = 256;
     int switchFadeRemaining = 0;
 
-    // Read by the message thread while prepare may be rebuilding the oversamplers elsewhere.
+    // Read by the message thread while prepare may be rebuilding the oversamplers elsewhere;
+    // 0 until an oversampler is built.
     std::array<std::atomic<int>, numFactors * numModes> roundedLatencies {};
     std::atomic<std::uint32_t> switchCount { 0 };
 };
