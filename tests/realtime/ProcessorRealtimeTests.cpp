@@ -140,6 +140,13 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocatesFreesOrLocks)
               f.processor.setRateAndBufferSizeDetails (44100.0, blockSize);
               f.processor.prepareToPlay (44100.0, blockSize);
           } },
+        { "192 kHz host, then a factor switch to 8x",
+          [] (RealtimeProcessorFixture& f)
+          {
+              f.processor.setRateAndBufferSizeDetails (192000.0, blockSize);
+              f.processor.prepareToPlay (192000.0, blockSize);
+              f.set ("os_factor", 2.0f);
+          } },
         { "release and process without prepare", [] (RealtimeProcessorFixture& f) { f.processor.releaseResources(); } },
     };
 
