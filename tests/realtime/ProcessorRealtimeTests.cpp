@@ -126,11 +126,26 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocatesFreesOrLocks)
               f.set ("clean_trem_speed", 9.0f);
               f.set ("clean_trem_intensity", 7.0f);
           } },
+        { "gate switched off while closed",
+          [] (RealtimeProcessorFixture& f)
+          {
+              f.set ("input_gain", -24.0f);
+              f.set ("gate_threshold", -20.0f);
+              f.processBlocks (40);
+              f.set ("gate_threshold", -80.0f);
+          } },
         { "rate change followed by prepare",
           [] (RealtimeProcessorFixture& f)
           {
               f.processor.setRateAndBufferSizeDetails (44100.0, blockSize);
               f.processor.prepareToPlay (44100.0, blockSize);
+          } },
+        { "192 kHz host, then a factor switch to 8x",
+          [] (RealtimeProcessorFixture& f)
+          {
+              f.processor.setRateAndBufferSizeDetails (192000.0, blockSize);
+              f.processor.prepareToPlay (192000.0, blockSize);
+              f.set ("os_factor", 2.0f);
           } },
         { "release and process without prepare", [] (RealtimeProcessorFixture& f) { f.processor.releaseResources(); } },
     };
