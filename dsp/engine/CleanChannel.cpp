@@ -47,11 +47,6 @@ void CleanChannel::reset() noexcept
     outputHighPass.reset();
 }
 
-double CleanChannel::runPreampA (double x) noexcept
-{
-    return finiteOrZero (preampA.processSample (x, 1.0));
-}
-
 void CleanChannel::setToneStackPositions (const CleanFrame& frame) noexcept
 {
     toneStack.setPositions (std::clamp (frame.bass, 0.0, 1.0), 0.5, std::clamp (frame.treble, 0.0, 1.0));
@@ -60,8 +55,6 @@ void CleanChannel::setToneStackPositions (const CleanFrame& frame) noexcept
 double CleanChannel::runToneStack (double x, const CleanFrame& frame) noexcept
 {
     setToneStackPositions (frame);
-    if (toneStack.needsScatteringUpdate())
-        toneStack.updateScattering();
     return finiteOrZero (toneStack.processSample (x));
 }
 
@@ -69,11 +62,6 @@ double CleanChannel::secondStageInput (double x, const CleanFrame& frame) noexce
 {
     const auto bright = brightHighPass.processSample (x);
     return x * frame.volumeGain + bright * frame.brightWeight;
-}
-
-double CleanChannel::runSecondStage (double x, const CleanFrame& frame) noexcept
-{
-    return preampB.processSample (secondStageInput (x, frame), frame.tremoloHeadroom);
 }
 
 void CleanChannel::runReverbAndTremolo (CleanChannel* channels, size_t numChannels, double* const* samples,
@@ -131,26 +119,28 @@ double CleanChannel::runPowerStage (double x) noexcept
     return outputHighPass.processSample (powerStage.processSample (x));
 }
 
-void CleanChannel::runFirstStagePair (CleanChannel& a, CleanChannel& b, double* xa, double* xb,
-                                      size_t numFrames) noexcept
+void CleanChannel::runFirstStage (CleanChannel* channels, size_t numChannels, double* const* samples,
+                                  size_t numFrames) noexcept
 {
     constexpr double fullHeadroom = 1.0;
-    wdf::WdfTriodeStage::processPair (a.preampA, b.preampA, xa, xb, numFrames, &fullHeadroom, 0);
-    for (size_t n = 0; n < numFrames; ++n)
-    {
-        xa[n] = finiteOrZero (xa[n]);
-        xb[n] = finiteOrZero (xb[n]);
-    }
+    if (numChannels == 2)
+        wdf::WdfTriodeStage::processPair (channels[0].preampA, channels[1].preampA, samples[0], samples[1], numFrames,
+                                          &fullHeadroom, 0);
+    else
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            channels[ch].preampA.process (samples[ch], numFrames, &fullHeadroom, 0);
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+        for (size_t n = 0; n < numFrames; ++n)
+            samples[ch][n] = finiteOrZero (samples[ch][n]);
 }
 
-void CleanChannel::runSecondStagePair (CleanChannel& a, CleanChannel& b, double* xa, double* xb,
-                                       const CleanFrame* frames, size_t numFrames) noexcept
+void CleanChannel::runSecondStage (CleanChannel* channels, size_t numChannels, double* const* samples,
+                                   const CleanFrame* frames, size_t numFrames) noexcept
 {
     for (size_t n = 0; n < numFrames; ++n)
-    {
-        xa[n] = a.secondStageInput (xa[n], frames[n]);
-        xb[n] = b.secondStageInput (xb[n], frames[n]);
-    }
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            samples[ch][n] = channels[ch].secondStageInput (samples[ch][n], frames[n]);
 
     // The stage takes its headrooms in an array of their own.
     constexpr size_t span = 32;
@@ -160,7 +150,12 @@ void CleanChannel::runSecondStagePair (CleanChannel& a, CleanChannel& b, double*
         const auto length = std::min (span, numFrames - start);
         for (size_t n = 0; n < length; ++n)
             headrooms[n] = frames[start + n].tremoloHeadroom;
-        wdf::WdfTriodeStage::processPair (a.preampB, b.preampB, xa + start, xb + start, length, headrooms.data(), 1);
+        if (numChannels == 2)
+            wdf::WdfTriodeStage::processPair (channels[0].preampB, channels[1].preampB, samples[0] + start,
+                                              samples[1] + start, length, headrooms.data(), 1);
+        else
+            for (size_t ch = 0; ch < numChannels; ++ch)
+                channels[ch].preampB.process (samples[ch] + start, length, headrooms.data(), 1);
     }
 }
 
@@ -176,10 +171,7 @@ void CleanChannel::processChunk (CleanChannel* channels, size_t numChannels, dou
     // A stereo pair runs each stage for both channels at once (each channel's result unchanged).
     const auto stereo = numChannels == 2;
 
-    if (stereo)
-        runFirstStagePair (channels[0], channels[1], samples[0], samples[1], numFrames);
-    else
-        eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPreampA (x); });
+    runFirstStage (channels, numChannels, samples, numFrames);
 
     // The tone stack takes its pot positions after the first stage; that stage does not read them.
     if (stereo)
@@ -196,10 +188,7 @@ void CleanChannel::processChunk (CleanChannel* channels, size_t numChannels, dou
     else
         eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runToneStack (x, f); });
 
-    if (stereo)
-        runSecondStagePair (channels[0], channels[1], samples[0], samples[1], frames, numFrames);
-    else
-        eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runSecondStage (x, f); });
+    runSecondStage (channels, numChannels, samples, frames, numFrames);
 
     runReverbAndTremolo (channels, numChannels, samples, frames, numFrames);
 

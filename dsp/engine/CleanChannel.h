@@ -42,14 +42,14 @@ public:
     float getSagDb() const noexcept { return powerStage.getSagReadingDb(); }
 
 private:
-    double runPreampA (double x) noexcept;
     void setToneStackPositions (const CleanFrame& frame) noexcept;
     double runToneStack (double x, const CleanFrame& frame) noexcept;
     double secondStageInput (double x, const CleanFrame& frame) noexcept;
-    double runSecondStage (double x, const CleanFrame& frame) noexcept;
-    static void runFirstStagePair (CleanChannel& a, CleanChannel& b, double* xa, double* xb, size_t numFrames) noexcept;
-    static void runSecondStagePair (CleanChannel& a, CleanChannel& b, double* xa, double* xb, const CleanFrame* frames,
-                                    size_t numFrames) noexcept;
+    // Each stage runs a stereo pair side by side in two lanes, other channels one by one.
+    static void runFirstStage (CleanChannel* channels, size_t numChannels, double* const* samples,
+                               size_t numFrames) noexcept;
+    static void runSecondStage (CleanChannel* channels, size_t numChannels, double* const* samples,
+                                const CleanFrame* frames, size_t numFrames) noexcept;
     static void runReverbAndTremolo (CleanChannel* channels, size_t numChannels, double* const* samples,
                                      const CleanFrame* frames, size_t numFrames) noexcept;
     double runPowerStage (double x) noexcept;

@@ -89,13 +89,59 @@ double WdfTriodeStage::plateOutput (double curveOutput) noexcept
     return std::isfinite (y) ? y : 0.0;
 }
 
+template <typename Sample, typename SourceOf, typename KeepDrive>
+VELMORA_FORCE_INLINE void WdfTriodeStage::runGrid (const CoupledSourceNetwork<Sample>& network,
+                                                   const wdft::DiodeConstants<Sample>& diode, Sample& couplingWave,
+                                                   Sample& gridWave, size_t numSamples, SourceOf&& sourceOf,
+                                                   KeepDrive&& keepDrive) noexcept
+{
+    for (size_t n = 0; n < numSamples; ++n)
+    {
+        const auto waves = network.reflect (sourceOf (n), couplingWave, gridWave);
+        const auto fromDiode = decltype (gridDiode)::reflect (waves.towardsRoot, diode);
+        keepDrive (n, network.scatter (waves, fromDiode, couplingWave, gridWave));
+    }
+}
+
 double WdfTriodeStage::processSample (double x, double headroom) noexcept
 {
-    const auto waves = grid.reflect (sourceVoltageFor (x), couplingWave, gridWave);
-    gridDiode.incident (waves.towardsRoot);
-    const auto drive = driveFromGridVoltage (grid.scatter (waves, gridDiode.reflected(), couplingWave, gridWave));
-    followHeadroom (headroom);
-    return plateOutput (curve (drive));
+    process (&x, 1, &headroom, 0);
+    return x;
+}
+
+void WdfTriodeStage::process (double* samples, size_t numSamples, const double* headrooms,
+                              size_t headroomStride) noexcept
+{
+    // The grid network: the drives wait in place.
+    runGrid (grid, gridDiode.constants(), couplingWave, gridWave, numSamples,
+             [&] (size_t n) { return sourceVoltageFor (samples[n]); },
+             [&] (size_t n, double gridVoltage) { samples[n] = driveFromGridVoltage (gridVoltage); });
+
+    // The plate curves, two samples at a time where they share a headroom, and the
+    // coupling high-pass in order.
+    size_t n = 0;
+    for (; n + 1 < numSamples; n += 2)
+    {
+        const auto headroom = headrooms[n * headroomStride];
+        followHeadroom (headroom);
+        if (headrooms[(n + 1) * headroomStride] == headroom)
+        {
+            const auto curved = curve (math::lanes2 (samples[n], samples[n + 1]));
+            samples[n] = plateOutput (curved[0]);
+            samples[n + 1] = plateOutput (curved[1]);
+        }
+        else
+        {
+            samples[n] = plateOutput (curve (samples[n]));
+            followHeadroom (headrooms[(n + 1) * headroomStride]);
+            samples[n + 1] = plateOutput (curve (samples[n + 1]));
+        }
+    }
+    if (n < numSamples)
+    {
+        followHeadroom (headrooms[n * headroomStride]);
+        samples[n] = plateOutput (curve (samples[n]));
+    }
 }
 
 void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
@@ -104,7 +150,7 @@ void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second,
 {
     using math::lanes2;
 
-    // The grid networks: the only recursion through the diodes. The drives wait in place.
+    // The grid networks: the drives wait in place.
     const CoupledSourceNetwork<math::Lanes2> grids {
         lanes2 (first.grid.sourceShare, second.grid.sourceShare),
         lanes2 (first.grid.shuntResistorShare, second.grid.shuntResistorShare),
@@ -112,16 +158,15 @@ void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second,
     };
     auto couplingWaves = lanes2 (first.couplingWave, second.couplingWave);
     auto gridWaves = lanes2 (first.gridWave, second.gridWave);
-    for (size_t n = 0; n < numSamples; ++n)
-    {
-        const auto waves = grids.reflect (
-            lanes2 (first.sourceVoltageFor (firstSamples[n]), second.sourceVoltageFor (secondSamples[n])),
-            couplingWaves, gridWaves);
-        const auto fromDiodes = decltype (gridDiode)::reflectPair (first.gridDiode, second.gridDiode, waves.towardsRoot);
-        const auto gridVoltages = grids.scatter (waves, fromDiodes, couplingWaves, gridWaves);
-        firstSamples[n] = first.driveFromGridVoltage (gridVoltages[0]);
-        secondSamples[n] = second.driveFromGridVoltage (gridVoltages[1]);
-    }
+    runGrid (grids, decltype (gridDiode)::constants (first.gridDiode, second.gridDiode), couplingWaves, gridWaves,
+             numSamples,
+             [&] (size_t n)
+             { return lanes2 (first.sourceVoltageFor (firstSamples[n]), second.sourceVoltageFor (secondSamples[n])); },
+             [&] (size_t n, math::Lanes2 gridVoltages)
+             {
+                 firstSamples[n] = first.driveFromGridVoltage (gridVoltages[0]);
+                 secondSamples[n] = second.driveFromGridVoltage (gridVoltages[1]);
+             });
     first.couplingWave = couplingWaves[0];
     second.couplingWave = couplingWaves[1];
     first.gridWave = gridWaves[0];

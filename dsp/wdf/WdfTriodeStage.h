@@ -9,6 +9,23 @@
 
 namespace amp_dsp::wdf
 {
+// The grid network (node 1 is the grid; the plate side is a static curve, not a circuit):
+//
+//            Rs          Cc
+//   vs ─(~)─/\/\/───────||─────┬──────┬──────┬─── node 1: grid voltage → shelf → plate curve
+//                              │      │      │
+//                              Rg     Cg    diode (grid current, conducts for a positive grid)
+//                              │      │      │
+//   ground ────────────────────┴──────┴──────┴───
+//
+// Its tree, root first, ports in order:
+//   gridDiode            DiodeT, the root
+//   └ gridNetwork        parallel adaptor: the grid node
+//     ├ sourceSide       polarity inverter (the grid follows the input's polarity)
+//     │ └ sourceBranch   series adaptor: 1 source (vs with Rs), 2 couplingCapacitor (Cc)
+//     └ gridNode         parallel adaptor: 1 gridLeak (Rg), 2 gridCapacitor (Cg)
+// CoupledSourceNetwork evaluates the tree's waves in closed form from its shares.
+
 /** One triode gain stage: the grid network (source, coupling capacitor, grid leak, grid
     capacitance and the grid-current diode) as a wave digital filter, then a static
     inverting plate curve with a treble shelf on its drive, then the coupling high-pass. */
@@ -42,11 +59,15 @@ public:
     /** headroom scales both output limits; it is held to 0.55..1.15. */
     double processSample (double x, double headroom) noexcept;
 
-    /** processSample of two stages over a span of samples (in place), sample n at the
-        headroom headrooms[n * headroomStride] (a stride of 0: one headroom for all). The
-        grid networks run first over the whole span, their diodes side by side in two
-        lanes; then the plate curves, whose samples do not depend on one another, so the
-        processor overlaps them. Each stage gives exactly what processSample would. */
+    /** processSample over a span of samples (in place), sample n at the headroom
+        headrooms[n * headroomStride] (a stride of 0: one headroom for all). The grid
+        network runs first over the whole span: the only recursion through the diode. Then
+        the plate curves, whose samples do not depend on one another, two samples at a
+        time side by side. Each sample gives exactly what processSample would. */
+    void process (double* samples, size_t numSamples, const double* headrooms, size_t headroomStride) noexcept;
+
+    /** process of two stages over a span, their grid networks and plate curves side by
+        side in two lanes. Each stage gives exactly what process would. */
     static void processPair (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
                              double* secondSamples, size_t numSamples, const double* headrooms,
                              size_t headroomStride) noexcept;
@@ -61,6 +82,13 @@ private:
     using GridNetwork = wdft::WDFParallelT<double, SourceSide, GridNode>;
 
     void clearNetworkState() noexcept;
+    /** The grid network of one stage (Sample double) or two (two lanes) over a span: the
+        source voltage of sample n from sourceOf (n), its drive into the plate curve handed
+        to keepDrive (n, drive). */
+    template <typename Sample, typename SourceOf, typename KeepDrive>
+    static void runGrid (const CoupledSourceNetwork<Sample>& network, const wdft::DiodeConstants<Sample>& diode,
+                         Sample& couplingWave, Sample& gridWave, size_t numSamples, SourceOf&& sourceOf,
+                         KeepDrive&& keepDrive) noexcept;
     /** Takes the grid network's shares from the element tree, after any value change. */
     void updateGridShares() noexcept;
     /** The source voltage for input x (non-finite input counts as 0). */
