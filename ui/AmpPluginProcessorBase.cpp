@@ -61,6 +61,7 @@ void AmpPluginProcessorBase::prepareToPlay (double sampleRate, int maximumExpect
 
     readFrameworkParameters();
     pushModelParameters();
+    chain.setMonoInput (getTotalNumInputChannels() == 1);
     chain.prepare (baseSpec);
     setLatencySamples (chain.getOversamplingLatency());
 }

@@ -9,14 +9,18 @@ namespace amp_dsp
 DualIRLoader::DualIRLoader()
     : juce::Thread ("Kestrune_IRLoaderWorker")
 {
-    startThread (juce::Thread::Priority::background);
+    // Low but ordinary: JUCE's Linux mapping puts a background thread in the idle class,
+    // which busy audio threads starve.
+    startThread (juce::Thread::Priority::low);
 }
 
 DualIRLoader::~DualIRLoader()
 {
+    // The worker looks at the request between pieces of every build and answers within
+    // milliseconds; waiting for it is safe, whereas killing it could leave a lock held.
     signalThreadShouldExit();
     notify();
-    stopThread (3000);
+    stopThread (-1);
 }
 
 void DualIRLoader::requestStockIR (Slot slot, int stockIndex)

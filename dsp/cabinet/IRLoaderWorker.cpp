@@ -55,7 +55,7 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
     const auto ok = loadIRBuffer (request, loaded);
 
     if (ok)
-        handOver (slot, resampleIR (std::move (loaded.buffer), loaded.nativeRate, targetRate),
+        handOver (slot, resampleIR (std::move (loaded.buffer), loaded.nativeRate, targetRate, [this] { return threadShouldExit(); }),
                   loaded.nativeRate, requestedRateGeneration);
 
     {

@@ -189,10 +189,10 @@ void WdfPassiveToneStack::processPair (WdfPassiveToneStack& first, WdfPassiveTon
 
     const auto& a = first.root.getIncidentWaves();
     const auto& b = second.root.getIncidentWaves();
-    auto nodeVoltage = wdft::lanes2 (0.0);
+    auto nodeVoltage = math::lanes2 (0.0);
     for (size_t q = 0; q < numPorts; ++q)
-        nodeVoltage += wdft::lanes2 (first.outputWeights[q], second.outputWeights[q]) * wdft::lanes2 (a[q], b[q]);
-    const auto out = wdft::lanes2 (first.params.makeupGain, second.params.makeupGain) * nodeVoltage;
+        nodeVoltage += math::lanes2 (first.outputWeights[q], second.outputWeights[q]) * math::lanes2 (a[q], b[q]);
+    const auto out = math::lanes2 (first.params.makeupGain, second.params.makeupGain) * nodeVoltage;
     firstSample = out[0];
     secondSample = out[1];
 }

@@ -1,5 +1,6 @@
 #include "dsp/wdf/WdfTriodeStage.h"
 #include "dsp/UsableSampleRate.h"
+#include "dsp/math/CompilerAttributes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,19 +58,19 @@ void WdfTriodeStage::clearNetworkState() noexcept
 }
 
 // The steps are forced inline so that processPair sees both channels in one body.
-__attribute__ ((always_inline)) inline double WdfTriodeStage::sourceVoltageFor (double x) const noexcept
+VELMORA_FORCE_INLINE double WdfTriodeStage::sourceVoltageFor (double x) const noexcept
 {
     if (! std::isfinite (x))
         x = 0.0;
     return std::clamp (x * params.inputGain, -24.0, 24.0);
 }
 
-__attribute__ ((always_inline)) inline double WdfTriodeStage::driveFromGridVoltage (double gridVoltage) noexcept
+VELMORA_FORCE_INLINE double WdfTriodeStage::driveFromGridVoltage (double gridVoltage) noexcept
 {
     return params.bias + gridVoltage + params.shelfMix * shelfHighPass.processSample (gridVoltage);
 }
 
-__attribute__ ((always_inline)) inline void WdfTriodeStage::followHeadroom (double headroom) noexcept
+VELMORA_FORCE_INLINE void WdfTriodeStage::followHeadroom (double headroom) noexcept
 {
     // The headroom only moves while the tremolo pulses: rebuild the curve's limits (and
     // the tanh of its rest offset) only when it changed.
@@ -101,10 +102,10 @@ void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second,
                                   double* secondSamples, size_t numSamples, const double* headrooms,
                                   size_t headroomStride) noexcept
 {
-    using wdft::lanes2;
+    using math::lanes2;
 
     // The grid networks: the only recursion through the diodes. The drives wait in place.
-    const CoupledSourceNetwork<wdft::Lanes2> grids {
+    const CoupledSourceNetwork<math::Lanes2> grids {
         lanes2 (first.grid.sourceShare, second.grid.sourceShare),
         lanes2 (first.grid.shuntResistorShare, second.grid.shuntResistorShare),
         lanes2 (first.grid.sourceSideShare, second.grid.sourceSideShare)

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dsp/wdf/elements/Lanes2.h"
+#include "dsp/math/Lanes2.h"
 #include "dsp/wdf/elements/WdfBase.h"
 
 namespace amp_dsp::wdft
@@ -26,7 +26,7 @@ protected:
     /** A pair run takes both roots' incident waves in two lanes and hands both reflected
         waves back the same way, which keeps a caller's waves off a memory round trip; the
         ports still get theirs. */
-    static Lanes2 storePairWaves (DiodeRoot& first, DiodeRoot& second, Lanes2 a, Lanes2 b) noexcept
+    static math::Lanes2 storePairWaves (DiodeRoot& first, DiodeRoot& second, math::Lanes2 a, math::Lanes2 b) noexcept
     {
         first.wdf.a = a[0];
         second.wdf.a = a[1];

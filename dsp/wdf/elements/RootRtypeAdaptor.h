@@ -5,7 +5,7 @@
 #include <tuple>
 #include <utility>
 
-#include "dsp/wdf/elements/Lanes2.h"
+#include "dsp/math/Lanes2.h"
 #include "dsp/wdf/elements/WdfBase.h"
 
 namespace amp_dsp::wdft
@@ -53,9 +53,9 @@ public:
         second.collectIncident (std::make_index_sequence<numPorts>());
         for (std::size_t p = 0; p < numPorts; ++p)
         {
-            auto sum = lanes2 (0.0);
+            auto sum = math::lanes2 (0.0);
             for (std::size_t q = 0; q < numPorts; ++q)
-                sum += lanes2 (first.S[p][q], second.S[p][q]) * lanes2 (first.incidentWaves[q], second.incidentWaves[q]);
+                sum += math::lanes2 (first.S[p][q], second.S[p][q]) * math::lanes2 (first.incidentWaves[q], second.incidentWaves[q]);
             first.reflectedWaves[p] = sum[0];
             second.reflectedWaves[p] = sum[1];
         }

@@ -2,15 +2,17 @@
 
 #include <cstdint>
 
-namespace amp_dsp::wdft
+#include "dsp/math/CompilerAttributes.h"
+
+namespace amp_dsp::math
 {
 /** Two doubles processed side by side (the two channels of a stereo pair), as a compiler
     vector: every arithmetic operation acts on both lanes at once and rounds each lane
     exactly as the same scalar operation would, so a pair run gives the bits of two single
     runs. SSE2, which every x86-64 has, carries it in one register; other targets get
     their own equivalent from the compiler. */
-using Lanes2 = double __attribute__ ((vector_size (16)));
-using LaneBits2 = std::uint64_t __attribute__ ((vector_size (16)));
+using Lanes2 = double VELMORA_VECTOR_BYTES (16);
+using LaneBits2 = std::uint64_t VELMORA_VECTOR_BYTES (16);
 
 inline Lanes2 lanes2 (double both) noexcept { return Lanes2 { both, both }; }
 inline Lanes2 lanes2 (double first, double second) noexcept { return Lanes2 { first, second }; }
@@ -27,4 +29,4 @@ inline Lanes2 copysign (Lanes2 magnitude, Lanes2 sign) noexcept
 {
     return fromBits ((bitsOf (magnitude) & ~signBit) | (bitsOf (sign) & signBit));
 }
-} // namespace amp_dsp::wdft
+} // namespace amp_dsp::math
