@@ -12,8 +12,9 @@ namespace amp_dsp
 {
 /** The cabinet stage: two impulse-response slots, each a stock cabinet or a user WAV file.
     Requests come from any thread; a worker of its own decodes, resamples and builds the
-    convolution engines; the audio thread picks finished engines up without locks, with an
-    equal-power crossfade when an IR was already playing, and blends A and B. */
+    convolution engines; the audio thread picks finished engines up without locks, with a
+    crossfade that keeps the level of correlated signals when an IR was already playing
+    (see `crossfadeWeight`), and blends A and B. */
 class DualIRLoader : private juce::Thread
 {
 public:
@@ -76,6 +77,7 @@ private:
     void handOver (SlotState& slot, juce::AudioBuffer<float> ir, double nativeRate, int requestedRateGeneration);
 
     void processSlot (SlotState& slot, const juce::dsp::AudioBlock<float>& dry);
+    void finishCrossfade (SlotState& slot);
     static void runEngine (juce::dsp::Convolution& engine, const juce::dsp::AudioBlock<float>& dry, juce::AudioBuffer<float>& out);
 
     SlotState& slotState (Slot slot) { return slots[(size_t) slot]; }
