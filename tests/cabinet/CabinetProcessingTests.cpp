@@ -20,6 +20,19 @@ void loadScalingIRs (LoaderHarness& h)
     h.loadFile (Slot::B, "b", { impulse (gainB) });
 }
 
+// Slot A plays a unit impulse, then a new IR scaling by `newGain` is built and waits to be
+// claimed: the next block starts the crossfade.
+void queueCrossfadeFromUnitGain (LoaderHarness& h, float newGain)
+{
+    h.loadFile (Slot::A, "old", { impulse (1.0f) });
+    h.loadFile (Slot::B, "b", { impulse (gainB) });
+    h.prepare();
+    h.settle();
+    h.runConstant (512);
+    h.loadFile (Slot::A, "new", { impulse (newGain) });
+    h.settle();
+}
+
 std::vector<double> directConvolution (const float* x, int n, const std::vector<float>& ir)
 {
     std::vector<double> y ((size_t) n, 0.0);
@@ -88,16 +101,9 @@ TEST (CabinetProcessing, BypassGivesTheDryInputSampleForSampleAfter20ms)
 
 TEST (CabinetProcessing, ANewIRCrossfadesOver20msWithMirroredWeightsBetweenEqualGainAndEqualPower)
 {
-    LoaderHarness h;
-    h.loadFile (Slot::A, "old", { impulse (1.0f) });
-    h.loadFile (Slot::B, "b", { impulse (gainB) });
-    h.prepare();
-    h.settle();
-    h.runConstant (512);
-
     // Old +1, new -1: the output is the outgoing weight less the incoming one.
-    h.loadFile (Slot::A, "new", { impulse (-1.0f) });
-    h.settle();
+    LoaderHarness h;
+    queueCrossfadeFromUnitGain (h, -1.0f);
     const auto out = h.runConstant (1536, 1.0f, 512);
     EXPECT_NEAR (out.getSample (0, 0), 1.0f, 1e-6);
     for (int i = 1; i < 960; ++i)
@@ -111,12 +117,7 @@ TEST (CabinetProcessing, ANewIRCrossfadesOver20msWithMirroredWeightsBetweenEqual
     // With the new IR silent only the old one shows: halfway its weight lies just above
     // equal gain's 0.5 and well below equal power's 0.707.
     LoaderHarness g;
-    g.loadFile (Slot::A, "old", { impulse (1.0f) });
-    g.prepare();
-    g.settle();
-    g.runConstant (512);
-    g.loadFile (Slot::A, "silent", { impulse (0.0f) });
-    g.settle();
+    queueCrossfadeFromUnitGain (g, 0.0f);
     const auto halfway = g.runConstant (481).getSample (0, 480);
     EXPECT_GT (halfway, 0.52f);
     EXPECT_LT (halfway, 0.55f);
@@ -128,13 +129,7 @@ TEST (CabinetProcessing, AResetOrRePrepareFinishesACrossfadeAtOnce)
     {
         SCOPED_TRACE (step);
         LoaderHarness h;
-        h.loadFile (Slot::A, "old", { impulse (1.0f) });
-        h.loadFile (Slot::B, "b", { impulse (gainB) });
-        h.prepare();
-        h.settle();
-        h.runConstant (512);
-        h.loadFile (Slot::A, "new", { impulse (0.5f) });
-        h.settle();
+        queueCrossfadeFromUnitGain (h, 0.5f);
         EXPECT_GT (h.runConstant (200).getSample (0, 199), 0.6f) << "the crossfade is under way";
 
         if (juce::String (step).contains ("reset"))
