@@ -50,8 +50,13 @@ private:
 
     struct SlotState
     {
-        std::array<juce::dsp::Convolution, 2> engines { juce::dsp::Convolution { juce::dsp::Convolution::NonUniform { 256 } },
-                                                        juce::dsp::Convolution { juce::dsp::Convolution::NonUniform { 256 } } };
+        explicit SlotState (juce::dsp::ConvolutionMessageQueue& queue)
+            : engines { juce::dsp::Convolution { juce::dsp::Convolution::NonUniform { 256 }, queue },
+                        juce::dsp::Convolution { juce::dsp::Convolution::NonUniform { 256 }, queue } }
+        {
+        }
+
+        std::array<juce::dsp::Convolution, 2> engines;
         int activeEngine = 0;
         std::atomic<int> fadeState { Idle };
         std::atomic<int> irSampleRate { 48000 };
@@ -83,7 +88,10 @@ private:
     SlotState& slotState (Slot slot) { return slots[(size_t) slot]; }
     const SlotState& slotState (Slot slot) const { return slots[(size_t) slot]; }
 
-    std::array<SlotState, 2> slots;
+    // One background thread for all four engines: each queue's thread polls every 10 ms and
+    // takes as long to stop, which a loader of its own per engine paid four times over.
+    juce::dsp::ConvolutionMessageQueue engineMessages;
+    std::array<SlotState, 2> slots { SlotState { engineMessages }, SlotState { engineMessages } };
     mutable std::mutex requestMutex;
 
     // Serialises prepare (and reset) with the worker's engine build, so that they never work
