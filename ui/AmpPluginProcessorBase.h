@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/chain/AmpChain.h"
+#include "dsp/chain/LatencyMatchedBypass.h"
 #include "ui/OversamplingLatencyFollower.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -28,6 +29,10 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    /** The host's bypass: the input delayed by the reported latency, crossfaded on a toggle. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -65,6 +70,9 @@ protected:
     amp_dsp::AmpChain chain;
 
 private:
+    void renderBlock (juce::AudioBuffer<float>& buffer, bool bypassed);
+    void processChain (const juce::dsp::AudioBlock<float>& block, bool bypassed) noexcept;
+    int maximumOversamplingLatency() const noexcept;
     void readFrameworkParameters();
     void prepareChannels (juce::AudioBuffer<float>& buffer) const;
     void postLatencyReport();
@@ -85,6 +93,8 @@ private:
     std::atomic<float>* postHpf = nullptr;
     std::atomic<float>* postLpf = nullptr;
     std::atomic<float>* outputLevel = nullptr;
+
+    amp_dsp::LatencyMatchedBypass bypass;
 
     // After the chain, which it watches, so that it stops first.
     OversamplingLatencyFollower latencyFollower { *this, chain };

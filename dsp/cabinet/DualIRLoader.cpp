@@ -107,7 +107,7 @@ void DualIRLoader::prepare (const juce::dsp::ProcessSpec& spec)
             sizeAndClear (s.wetBuffer);
             sizeAndClear (s.incomingBuffer);
             s.fadeLength = juce::jmax (64, juce::roundToInt (sampleRate * 0.02));
-            s.fadePosition = 0;
+            finishCrossfade (s);
             for (auto& engine : s.engines)
                 engine.prepare (engineSpec);
         }

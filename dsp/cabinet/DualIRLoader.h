@@ -12,8 +12,9 @@ namespace amp_dsp
 {
 /** The cabinet stage: two impulse-response slots, each a stock cabinet or a user WAV file.
     Requests come from any thread; a worker of its own decodes, resamples and builds the
-    convolution engines; the audio thread picks finished engines up without locks, with an
-    equal-power crossfade when an IR was already playing, and blends A and B. */
+    convolution engines; the audio thread picks finished engines up without locks, with a
+    crossfade that keeps the level of correlated signals when an IR was already playing
+    (see `crossfadeWeight`), and blends A and B. */
 class DualIRLoader : private juce::Thread
 {
 public:
@@ -49,8 +50,13 @@ private:
 
     struct SlotState
     {
-        std::array<juce::dsp::Convolution, 2> engines { juce::dsp::Convolution { juce::dsp::Convolution::NonUniform { 256 } },
-                                                        juce::dsp::Convolution { juce::dsp::Convolution::NonUniform { 256 } } };
+        explicit SlotState (juce::dsp::ConvolutionMessageQueue& queue)
+            : engines { juce::dsp::Convolution { juce::dsp::Convolution::NonUniform { 256 }, queue },
+                        juce::dsp::Convolution { juce::dsp::Convolution::NonUniform { 256 }, queue } }
+        {
+        }
+
+        std::array<juce::dsp::Convolution, 2> engines;
         int activeEngine = 0;
         std::atomic<int> fadeState { Idle };
         std::atomic<int> irSampleRate { 48000 };
@@ -76,12 +82,16 @@ private:
     void handOver (SlotState& slot, juce::AudioBuffer<float> ir, double nativeRate, int requestedRateGeneration);
 
     void processSlot (SlotState& slot, const juce::dsp::AudioBlock<float>& dry);
+    void finishCrossfade (SlotState& slot);
     static void runEngine (juce::dsp::Convolution& engine, const juce::dsp::AudioBlock<float>& dry, juce::AudioBuffer<float>& out);
 
     SlotState& slotState (Slot slot) { return slots[(size_t) slot]; }
     const SlotState& slotState (Slot slot) const { return slots[(size_t) slot]; }
 
-    std::array<SlotState, 2> slots;
+    // One background thread for all four engines: each queue's thread polls every 10 ms and
+    // takes as long to stop, which a loader of its own per engine paid four times over.
+    juce::dsp::ConvolutionMessageQueue engineMessages;
+    std::array<SlotState, 2> slots { SlotState { engineMessages }, SlotState { engineMessages } };
     mutable std::mutex requestMutex;
 
     // Serialises prepare (and reset) with the worker's engine build, so that they never work

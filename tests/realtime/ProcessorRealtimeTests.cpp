@@ -40,7 +40,13 @@ public:
         for (int b = 0; b < blocks; ++b)
         {
             fillTone();
-            const auto counts = countRealtimeViolations ([&] { processor.processBlock (buffer, midi); });
+            const auto counts = countRealtimeViolations ([&]
+            {
+                if (hostBypass)
+                    processor.processBlockBypassed (buffer, midi);
+                else
+                    processor.processBlock (buffer, midi);
+            });
             total.allocations += counts.allocations;
             total.frees += counts.frees;
             total.mutexLocks += counts.mutexLocks;
@@ -49,6 +55,7 @@ public:
     }
 
     CleanAmpProcessor processor;
+    bool hostBypass = false;   // the host's bypass: blocks go to processBlockBypassed
 
 private:
     void fillTone()
@@ -148,6 +155,9 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocatesFreesOrLocks)
               f.set ("os_factor", 2.0f);
           } },
         { "release and process without prepare", [] (RealtimeProcessorFixture& f) { f.processor.releaseResources(); } },
+        { "host bypass", [] (RealtimeProcessorFixture& f) { f.hostBypass = true; } },
+        { "host bypass with a switch to 8x linear phase",
+          [] (RealtimeProcessorFixture& f) { f.hostBypass = true; f.set ("os_factor", 2.0f); f.set ("os_mode", 1.0f); } },
     };
 
     for (const auto& scenario : scenarios)
@@ -164,10 +174,14 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocatesFreesOrLocks)
 
 TEST (ProcessorRealtime, OddAndOverLongBlocksNeverAllocate)
 {
-    RealtimeProcessorFixture fixture;
-    for (const int samples : { 1, 7, 0, 300, 4 * blockSize })
+    for (const bool bypassed : { false, true })
     {
-        const auto counts = fixture.processBlocks (3, samples);
-        EXPECT_TRUE (counts.isZero()) << samples << " samples: " << counts;
+        RealtimeProcessorFixture fixture;
+        fixture.hostBypass = bypassed;
+        for (const int samples : { 1, 7, 0, 300, 4 * blockSize })
+        {
+            const auto counts = fixture.processBlocks (3, samples);
+            EXPECT_TRUE (counts.isZero()) << samples << " samples" << (bypassed ? ", bypassed: " : ": ") << counts;
+        }
     }
 }
