@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
+#include "dsp/math/CompilerAttributes.h"
 #include "dsp/wdf/CoupledSourceNetwork.h"
 #include "dsp/wdf/TriodeTransferCurve.h"
 #include "dsp/wdf/WdfRcHighPass.h"
@@ -72,6 +75,29 @@ public:
                              double* secondSamples, size_t numSamples, const double* headrooms,
                              size_t headroomStride) noexcept;
 
+    // process in its two passes, for a caller that runs other work between or beside them.
+
+    /** The grid network over a span: inputs in, drives into the plate curve out (in place). */
+    void runGridNetwork (double* samples, size_t numSamples) noexcept;
+
+    /** runGridNetwork of two stages side by side in two lanes: any two stages, such as one
+        channel's first and second, the lanes taking each stage's own values. */
+    static void runGridNetworks (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                                 double* secondSamples, size_t numSamples) noexcept;
+
+    /** runGridNetworks of two pairs in one loop: two independent recursions in flight. */
+    static void runGridNetworks (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                                 double* secondSamples, WdfTriodeStage& third, WdfTriodeStage& fourth,
+                                 double* thirdSamples, double* fourthSamples, size_t numSamples) noexcept;
+
+    /** runPlates of two stages at the same headrooms, side by side where their curves match. */
+    static void runPlates (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                           double* secondSamples, size_t numSamples, const double* headrooms,
+                           size_t headroomStride) noexcept;
+
+    /** The plate curves and the coupling high-pass over a span: drives in, outputs out. */
+    void runPlates (double* samples, size_t numSamples, const double* headrooms, size_t headroomStride) noexcept;
+
 private:
     using Source = wdft::ResistiveVoltageSourceT<double>;
     using Capacitor = wdft::CapacitorT<double>;
@@ -82,19 +108,38 @@ private:
     using GridNetwork = wdft::WDFParallelT<double, SourceSide, GridNode>;
 
     void clearNetworkState() noexcept;
-    /** The grid network of one stage (Sample double) or two (two lanes) over a span: the
-        source voltage of sample n from sourceOf (n), its drive into the plate curve handed
-        to keepDrive (n, drive). */
-    template <typename Sample, typename SourceOf, typename KeepDrive>
-    static void runGrid (const CoupledSourceNetwork<Sample>& network, const wdft::DiodeConstants<Sample>& diode,
-                         Sample& couplingWave, Sample& gridWave, size_t numSamples, SourceOf&& sourceOf,
-                         KeepDrive&& keepDrive) noexcept;
+    /** One sample of the grid network of one stage (Sample double) or two (two lanes):
+        the source voltage in, the capacitor waves updated, the grid voltage out. */
+    template <typename Sample>
+    VELMORA_FORCE_INLINE static Sample gridStep (const CoupledSourceNetwork<Sample>& network,
+                                                 const wdft::DiodeConstants<Sample>& diode, Sample& couplingWave,
+                                                 Sample& gridWave, Sample sourceVoltage) noexcept
+    {
+        const auto waves = network.reflect (sourceVoltage, couplingWave, gridWave);
+        const auto fromDiode = decltype (gridDiode)::reflect (waves.towardsRoot, diode);
+        return network.scatter (waves, fromDiode, couplingWave, gridWave);
+    }
+
+    /** Two stages' grid networks gathered into two lanes for a run, and stored back after. */
+    struct GridLanes;
+
     /** Takes the grid network's shares from the element tree, after any value change. */
     void updateGridShares() noexcept;
+
     /** The source voltage for input x (non-finite input counts as 0). */
-    double sourceVoltageFor (double x) const noexcept;
+    VELMORA_FORCE_INLINE double sourceVoltageFor (double x) const noexcept
+    {
+        if (! std::isfinite (x))
+            x = 0.0;
+        return std::clamp (x * params.inputGain, -24.0, 24.0);
+    }
+
     /** The treble shelf on the grid voltage: the drive into the plate curve. */
-    double driveFromGridVoltage (double gridVoltage) noexcept;
+    VELMORA_FORCE_INLINE double driveFromGridVoltage (double gridVoltage) noexcept
+    {
+        return params.bias + gridVoltage + params.shelfMix * shelfHighPass.processSample (gridVoltage);
+    }
+
     /** Rebuilds the curve's limits when the headroom changed. */
     void followHeadroom (double headroom) noexcept;
     /** The coupling high-pass after the plate curve. */
@@ -124,4 +169,5 @@ private:
     TriodeTransferCurve curve {};
     double curveHeadroom = -1.0; // the headroom `curve` was built for; -1: none yet
 };
+
 } // namespace amp_dsp::wdf
