@@ -95,16 +95,17 @@ CheckedState PresetLibrary::readState (const PresetEntry& preset) const
         return { {}, "it is a folder, not a preset file" };
     if (! file.existsAsFile())
         return { {}, "its file is gone" };
+    const auto tooLarge = "the file is larger than " + juce::String (maxPresetFileBytes / (1024 * 1024))
+                          + " MB, the most a preset may be";
     if (file.getSize() > maxPresetFileBytes)
-        return { {}, "the file is " + juce::File::descriptionOfSizeInBytes (file.getSize()) + "; presets above "
-                         + juce::File::descriptionOfSizeInBytes (maxPresetFileBytes) + " are refused" };
+        return { {}, tooLarge };
 
     juce::MemoryBlock text;
     if (! file.loadFileAsData (text))
         return { {}, "the file cannot be read" };
     // The size may have grown between the check and the read.
     if ((juce::int64) text.getSize() > maxPresetFileBytes)
-        return { {}, "the file is larger than " + juce::File::descriptionOfSizeInBytes (maxPresetFileBytes) };
+        return { {}, tooLarge };
 
     return stateFromPresetText (text, stateType, preset.name);
 }
