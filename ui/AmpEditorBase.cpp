@@ -138,6 +138,8 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     addAndMakeVisible (blendSlider);
     blendAttachment = std::make_unique<Tree::SliderAttachment> (tree, ids::irBlend, blendSlider);
 
+    addAndMakeVisible (presetBar);
+
     // The value boxes were made while their sliders had no parent, from the framework's default
     // colours; this remakes them from the editor's look and feel (transparent outline).
     sendLookAndFeelChange();
@@ -240,6 +242,7 @@ void AmpEditorBase::resized()
     oversamplingLabel.setBounds (650, 8, 270, 14);
     osFactorBox.setBounds (650, 24, 90, 26);
     osModeBox.setBounds (748, 24, 172, 26);
+    presetBar.setBounds (252, 9, 238, 24);
 
     layoutModelRow (width);
     layoutUtilityRow (width);

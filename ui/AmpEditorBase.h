@@ -5,6 +5,7 @@
 #include "ui/AmpPluginProcessorBase.h"
 #include "ui/AmpTheme.h"
 #include "ui/FileDialogLauncher.h"
+#include "ui/PresetBar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -112,6 +113,8 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> phaseInvertAttachment;
 
     std::unique_ptr<juce::FileChooser> fileChooser;
+
+    PresetBar presetBar { processorRef };
 
     std::function<float()> sagReading;
     FileDialogLauncher fileDialogLauncher;

@@ -51,6 +51,20 @@ AmpPluginProcessorBase::~AmpPluginProcessorBase()
 
 const juce::String AmpPluginProcessorBase::getName() const { return modelName; }
 
+juce::String AmpPluginProcessorBase::getPresetName() const
+{
+    const juce::SpinLock::ScopedLockType lock (presetNameLock);
+    return presetName;
+}
+
+void AmpPluginProcessorBase::setPresetName (const juce::String& name)
+{
+    const juce::SpinLock::ScopedLockType lock (presetNameLock);
+    presetName = name;
+}
+
+presets::PresetCatalogue AmpPluginProcessorBase::getPresetCatalogue() const { return {}; }
+
 void AmpPluginProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const juce::dsp::ProcessSpec baseSpec {

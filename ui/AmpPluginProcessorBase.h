@@ -3,6 +3,7 @@
 #include "dsp/chain/AmpChain.h"
 #include "dsp/chain/LatencyMatchedBypass.h"
 #include "ui/OversamplingLatencyFollower.h"
+#include "ui/presets/FactoryPreset.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -65,6 +66,14 @@ public:
     amp_dsp::DualIRLoader& getIRLoader() noexcept { return chain.getLoader(); }
     float getSagDb() const noexcept { return sagDb.load (std::memory_order_relaxed); }
 
+    /** The preset the current setting came from, empty when none is known; the saved state
+        keeps it. Safe from any thread: some hosts save state away from the message thread. */
+    juce::String getPresetName() const;
+    void setPresetName (const juce::String& name);
+
+    /** The model's factory presets and its users' preset folder; none by default. */
+    virtual presets::PresetCatalogue getPresetCatalogue() const;
+
 protected:
     juce::AudioProcessorValueTreeState parameters;
     amp_dsp::AmpChain chain;
@@ -80,6 +89,8 @@ private:
     juce::String modelName;
     std::shared_ptr<std::atomic<bool>> aliveFlag;
     std::atomic<float> sagDb { 0.0f };
+    mutable juce::SpinLock presetNameLock;
+    juce::String presetName { presets::defaultPresetName };
 
     std::atomic<float>* inputGain = nullptr;
     std::atomic<float>* gateThreshold = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/AmpParameterIds.h"
 #include "ui/AmpPluginProcessorBase.h"
 #include "ui/SavedStateInputChecks.h"
+#include "ui/presets/PresetState.h"
 
 #include <cmath>
 
@@ -72,6 +73,7 @@ void AmpPluginProcessorBase::getStateInformation (juce::MemoryBlock& destData)
     auto& loader = getIRLoader();
     state.setProperty (irAPathAttribute, loader.getFilePath (Slot::A), nullptr);
     state.setProperty (irBPathAttribute, loader.getFilePath (Slot::B), nullptr);
+    state.setProperty (presets::presetNameAttribute, getPresetName(), nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -91,6 +93,7 @@ void AmpPluginProcessorBase::setStateInformation (const void* data, int sizeInBy
     auto restored = juce::ValueTree::fromXml (*xml);
     const auto pathA = restored.getProperty (irAPathAttribute).toString();
     const auto pathB = restored.getProperty (irBPathAttribute).toString();
+    setPresetName (restored.getProperty (presets::presetNameAttribute).toString());
     dropNaNValues (restored);
 
     // Stock choices that change here already reach the parameter listener; the requests

@@ -3,6 +3,7 @@
 
 #include "RealtimeCounting.h"
 #include "plugin/CleanAmpProcessor.h"
+#include "ui/presets/PresetSession.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,13 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocatesFreesOrLocks)
               f.processor.setRateAndBufferSizeDetails (192000.0, blockSize);
               f.processor.prepareToPlay (192000.0, blockSize);
               f.set ("os_factor", 2.0f);
+          } },
+        { "presets loaded through the state restore",
+          [] (RealtimeProcessorFixture& f)
+          {
+              amp_ui::presets::PresetSession session (f.processor);
+              for (const char* name : { "Edge of Breakup", "Surf Spring" })
+                  EXPECT_EQ (session.load (*session.getLibrary().find (name)), "");
           } },
         { "release and process without prepare", [] (RealtimeProcessorFixture& f) { f.processor.releaseResources(); } },
         { "host bypass", [] (RealtimeProcessorFixture& f) { f.hostBypass = true; } },

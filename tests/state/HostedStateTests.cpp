@@ -74,11 +74,13 @@ TEST_F (HostedState, FreshSaveHasTheFrameworkLayoutOnOneLine)
 
     const auto root = rootOf (state);
     ASSERT_NE (root, nullptr);
-    ASSERT_EQ (root->getNumAttributes(), 2);
+    ASSERT_EQ (root->getNumAttributes(), 3);
     EXPECT_EQ (root->getAttributeName (0), "irAPath");
     EXPECT_EQ (root->getAttributeName (1), "irBPath");
+    EXPECT_EQ (root->getAttributeName (2), "presetName"); // added after the first two: old readers ignore it
     EXPECT_EQ (root->getStringAttribute ("irAPath"), "");
     EXPECT_EQ (root->getStringAttribute ("irBPath"), "");
+    EXPECT_EQ (root->getStringAttribute ("presetName"), "Default");
 
     std::set<juce::String> idsSeen;
     for (auto* param : root->getChildIterator())

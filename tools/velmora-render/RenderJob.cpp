@@ -7,6 +7,7 @@
 #include "OfflineRender.h"
 #include "ParameterCatalogue.h"
 #include "PendingOutputs.h"
+#include "PresetChoice.h"
 #include "ProgressBar.h"
 #include "RenderError.h"
 #include "RenderPicture.h"
@@ -78,7 +79,8 @@ void runRenderJob (const RenderOptions& options, const juce::File& defaultBundle
 {
     // Everything the user gave is checked before the plug-in is touched.
     const auto edits = checkedEdits (options);
-    const auto stateToLoad = stateFileContent (options.stateToLoad);
+    const auto stateToLoad = options.presetName.isNotEmpty() ? presetState (options.presetName)
+                                                             : stateFileContent (options.stateToLoad);
     const auto input = inputFor (options);
     const auto plan = planChannels (options.layout, input.samples.getNumChannels());
     const auto pluginInput = withChannelCount (input.samples, plan.inputs);

@@ -79,6 +79,10 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments)
             options.useDemoInput = true;
         else if (argument == "--quiet")
             options.quiet = true;
+        else if (argument == "--list-presets")
+            options.listPresets = true;
+        else if (argument == "--preset")
+            options.presetName = nextValue();
         else if (argument == "--set")
         {
             const auto assignment = nextValue();
@@ -101,8 +105,10 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments)
             positional.add (argument);
     }
 
-    if (options.showHelp)
+    if (options.showHelp || options.listPresets)
         return options;
+    if (options.presetName.isNotEmpty() && options.stateToLoad != juce::File())
+        throw RenderError ("give --preset or --state, not both");
 
     const int wanted = options.useDemoInput ? 1 : 2;
     if (positional.size() != wanted)
@@ -125,6 +131,8 @@ juce::String usageText()
            "  --ir-a FILE, --ir-b FILE  user cabinet IR (WAV) for slot A or B\n"
            "  --state FILE            start from a saved state (as written by --save-state)\n"
            "  --save-state FILE       write the state the render used\n"
+           "  --preset NAME           start from a factory or user preset (--set changes apply on top)\n"
+           "  --list-presets          list the factory and user presets, then exit\n"
            "  --block N               block size in samples (default 512)\n"
            "  --layout L              mono, stereo or mono-to-stereo (default: stereo for a stereo\n"
            "                          input, mono-to-stereo for a mono one)\n"

@@ -15,6 +15,8 @@ enum class ChannelLayout { matchInput, mono, stereo, monoToStereo };
 struct RenderOptions
 {
     bool showHelp = false;
+    bool listPresets = false;
+    juce::String presetName; // --preset: start from this factory or user preset
     bool useDemoInput = false;
     juce::File input, output;
     std::vector<std::pair<juce::String, juce::String>> settings; // --set ID=VALUE, in order given
