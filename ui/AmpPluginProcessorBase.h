@@ -60,6 +60,14 @@ public:
     amp_dsp::DualIRLoader& getIRLoader() noexcept { return chain.getLoader(); }
     float getSagDb() const noexcept { return sagDb.load (std::memory_order_relaxed); }
 
+    /** The editor's size as a scale of its 940 x 560 layout; kept in the saved state. */
+    float getEditorScale() const noexcept { return editorScale.load(); }
+    void setEditorScale (float scale) noexcept;
+
+    /** The folder the IR file chooser opened last; the next browse starts there. */
+    const juce::File& getLastIRFolder() const noexcept { return lastIRFolder; }
+    void setLastIRFolder (const juce::File& folder) { lastIRFolder = folder; }
+
 protected:
     juce::AudioProcessorValueTreeState parameters;
     amp_dsp::AmpChain chain;
@@ -72,6 +80,8 @@ private:
     juce::String modelName;
     std::shared_ptr<std::atomic<bool>> aliveFlag;
     std::atomic<float> sagDb { 0.0f };
+    std::atomic<float> editorScale { 1.0f };
+    juce::File lastIRFolder; // message thread only
 
     std::atomic<float>* inputGain = nullptr;
     std::atomic<float>* gateThreshold = nullptr;

@@ -61,7 +61,12 @@ class IrBrowsing : public EditorFixture
 protected:
     FakeFileDialogs dialogs;
 
-    void SetUp() override { ampEditor().setFileDialogLauncher (dialogs.launcher()); }
+    void SetUp() override
+    {
+        // Prepared, so that the loader's worker builds what it is asked for.
+        processor.prepareToPlay (48000.0, 512);
+        ampEditor().setFileDialogLauncher (dialogs.launcher());
+    }
 
     void clickLoad (Slot slot) { control<juce::Button> (slot == Slot::A ? "ir_a:load" : "ir_b:load").onClick(); }
 
@@ -103,10 +108,8 @@ TEST_F (IrBrowsing, AChosenFileGoesToTheSlotOfItsButton)
     EXPECT_EQ (filePath (Slot::B), impulse.file.getFullPathName());
     EXPECT_EQ (filePath (Slot::A), juce::String());
 
-    const auto rateB = processor.getIRLoader().getIRSampleRate (Slot::B);
-    waitForStatusRefresh (Slot::B, "IR B: " + processor.getIRLoader().getDisplayName (Slot::B) + " ("
-                                       + juce::String (rateB) + " Hz)");
-    EXPECT_TRUE (statusText (Slot::B).contains ("room"));
+    // 256 samples at 48 kHz: 5.3 ms.
+    waitForStatusRefresh (Slot::B, "IR B: room.wav (48000 Hz, 5 ms)");
     EXPECT_EQ (statusText (Slot::A), lineA);
 }
 
@@ -116,9 +119,8 @@ TEST_F (IrBrowsing, CancelOrSomethingThatIsNotAFileLoadsNothing)
     waitForStatusRefresh (Slot::B, "IR B: 1x12 Open Alnico (48000 Hz)");
 
     const juce::File results[] = {
-        juce::File(),                                      // cancelled
-        impulse.folder.getFile(),                          // a directory
-        impulse.folder.getFile().getChildFile ("gone.wav") // no longer there
+        juce::File(),             // cancelled
+        impulse.folder.getFile(), // a directory
     };
     for (const auto& result : results)
     {
@@ -130,6 +132,31 @@ TEST_F (IrBrowsing, CancelOrSomethingThatIsNotAFileLoadsNothing)
     pumpMessagesFor (120);
     EXPECT_EQ (statusText (Slot::A), "IR A: 1x12 Open Ceramic (48000 Hz)");
     EXPECT_EQ (statusText (Slot::B), "IR B: 1x12 Open Alnico (48000 Hz)");
+}
+
+TEST_F (IrBrowsing, AFileThatIsGoneIsReportedMissingAndTheSlotPlaysOn)
+{
+    ImpulseFile impulse ("here.wav");
+    clickLoad (Slot::B);
+    dialogs.launches.back().close (impulse.folder.getFile().getChildFile ("gone.wav"));
+    EXPECT_EQ (filePath (Slot::B), juce::String());
+    waitForStatusRefresh (Slot::B, "IR B: gone.wav missing, playing 1x12 Open Alnico");
+
+    // The next request for the slot ends the report.
+    clickLoad (Slot::B);
+    dialogs.launches.back().close (impulse.file);
+    waitForStatusRefresh (Slot::B, "IR B: here.wav (48000 Hz, 5 ms)");
+}
+
+TEST_F (IrBrowsing, TheNextBrowseOpensInTheFolderOfTheLastChosenFile)
+{
+    ImpulseFile impulse ("first.wav");
+    clickLoad (Slot::A);
+    EXPECT_EQ (dialogs.launches.back().request.initialFolder, juce::File());
+    dialogs.launches.back().close (impulse.file);
+
+    clickLoad (Slot::B);
+    EXPECT_EQ (dialogs.launches.back().request.initialFolder, impulse.folder.getFile());
 }
 
 TEST_F (IrBrowsing, ASecondBrowseReplacesTheFirstDialog)
