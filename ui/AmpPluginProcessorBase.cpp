@@ -1,6 +1,7 @@
 #include "ui/AmpPluginProcessorBase.h"
 #include "dsp/UsableSampleRate.h"
 #include "ui/AmpParameterIds.h"
+#include "ui/EditorScale.h"
 
 namespace amp_ui
 {
@@ -222,6 +223,8 @@ void AmpPluginProcessorBase::postLatencyReport()
         latencyFollower.reportNow();
     });
 }
+
+void AmpPluginProcessorBase::setEditorScale (float scale) noexcept { editorScale.store (editor_scale::clampScale (scale)); }
 
 double AmpPluginProcessorBase::getTailLengthSeconds() const { return 2.5; }
 bool AmpPluginProcessorBase::acceptsMidi() const { return false; }

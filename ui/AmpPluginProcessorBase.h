@@ -73,6 +73,13 @@ public:
 
     /** The model's factory presets and its users' preset folder; none by default. */
     virtual presets::PresetCatalogue getPresetCatalogue() const;
+    /** The editor's size as a scale of its 940 x 560 layout; kept in the saved state. */
+    float getEditorScale() const noexcept { return editorScale.load(); }
+    void setEditorScale (float scale) noexcept;
+
+    /** The folder the IR file chooser opened last; the next browse starts there. */
+    const juce::File& getLastIRFolder() const noexcept { return lastIRFolder; }
+    void setLastIRFolder (const juce::File& folder) { lastIRFolder = folder; }
 
 protected:
     juce::AudioProcessorValueTreeState parameters;
@@ -91,6 +98,8 @@ private:
     std::atomic<float> sagDb { 0.0f };
     mutable juce::SpinLock presetNameLock;
     juce::String presetName { presets::defaultPresetName };
+    std::atomic<float> editorScale { 1.0f };
+    juce::File lastIRFolder; // message thread only
 
     std::atomic<float>* inputGain = nullptr;
     std::atomic<float>* gateThreshold = nullptr;

@@ -70,6 +70,8 @@ void InputGateStage::process (const juce::dsp::AudioBlock<float>& block) noexcep
         for (size_t ch = 0; ch < numChannels; ++ch)
         {
             channels[ch][i] *= gain;
+            if (inputMeter != nullptr)
+                inputMeter->addSample (ch, channels[ch][i]);
             peak = juce::jmax (peak, std::abs (channels[ch][i]));
         }
 
@@ -90,6 +92,9 @@ void InputGateStage::process (const juce::dsp::AudioBlock<float>& block) noexcep
         for (size_t ch = 0; ch < numChannels; ++ch)
             channels[ch][i] *= gateGain;
     }
+
+    if (inputMeter != nullptr)
+        inputMeter->publish (numChannels, numSamples);
 }
 
 void InputGateStage::glideToFullGain() noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/chain/LevelMeter.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 namespace amp_dsp
@@ -23,6 +25,9 @@ public:
     bool isGateOpen() const noexcept { return gateOpen; }
     float getGateGain() const noexcept { return gateGain; }
 
+    /** Where the signal after the input gain, before the gate, is metered; none by default. */
+    void setInputMeter (LevelMeter* meterToFeed) noexcept { inputMeter = meterToFeed; }
+
 private:
     bool isGateOff() const noexcept { return gateThresholdDb <= -79.5f; }
     void followEnvelope (float peak) noexcept;
@@ -45,5 +50,6 @@ private:
     float gateGain = 1.0f;
     int holdCounter = 0;
     bool gateOpen = true;
+    LevelMeter* inputMeter = nullptr;
 };
 } // namespace amp_dsp
