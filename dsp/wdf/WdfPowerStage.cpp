@@ -2,7 +2,6 @@
 #include "dsp/UsableSampleRate.h"
 #include "dsp/math/CompilerAttributes.h"
 
-#include "dsp/math/FastTanh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +66,7 @@ void WdfPowerStage::reset() noexcept
     dcHighPass.reset();
     sagEnvelope = 0.0;
     feedbackMemory = 0.0;
+    limiterMean.reset();
     lastSupplyFactor = 1.0;
 }
 
@@ -108,7 +108,9 @@ VELMORA_FORCE_INLINE double WdfPowerStage::finishFromClipper (const ClipperFeed&
 {
     const auto clipped = clipper.scatterWithResistiveShunt (feed.waves, fromDiodes, couplingWave);
 
-    const auto limited = feed.limit * math::fastTanh (clipped * feed.limiterSlope);
+    // Driven hard the limiter is the stage's sharpest corner; its mean over the sample step
+    // keeps its harmonics from folding back.
+    const auto limited = feed.limit * limiterMean.next (clipped * feed.limiterSlope);
 
     const auto banded = bandLowPass.processSample (bandHighPass.processSample (limited));
 

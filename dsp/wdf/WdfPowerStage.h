@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "dsp/math/AntiderivativeMean.h"
 #include "dsp/wdf/CoupledSourceNetwork.h"
 #include "dsp/wdf/WdfRcHighPass.h"
 #include "dsp/wdf/WdfRcLowPass.h"
@@ -123,6 +124,7 @@ private:
     double releaseCoeff = 0.0;
     double sagEnvelope = 0.0;
     double feedbackMemory = 0.0;
+    math::TanhStepMean<double> limiterMean; // the soft limiter, anti-aliased
     // The reading is 20 log10 of this factor; the log is taken when the reading is asked for.
     double lastSupplyFactor = 1.0;
 };
