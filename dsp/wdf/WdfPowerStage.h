@@ -63,10 +63,12 @@ public:
 
     double processSample (double x) noexcept;
 
-    /** processSample of two stages over a span (in place), sample by sample in turn, so
-        that the two channels' feedback loops overlap in the processor, their diode pairs
-        side by side in two lanes. Each stage gives
-        exactly what processSample would. */
+    /** processSample over a span, in place. */
+    void process (double* samples, size_t numSamples) noexcept;
+
+    /** process of two stages over a span (in place), both channels' loops side by side in
+        two lanes, where the two stages are the same circuit at the same rate (else one after
+        the other). Each stage gives exactly what process would. */
     static void processPair (WdfPowerStage& first, WdfPowerStage& second, double* firstSamples,
                              double* secondSamples, size_t numSamples) noexcept;
 
@@ -81,23 +83,29 @@ private:
     using SourceSide = wdft::PolarityInverterT<double, SourceBranch>;
     using ClipperNetwork = wdft::WDFParallelT<double, SourceSide, Resistor>;
 
-    /** What the loop after the clipper needs from before it: the supply and the network's waves. */
-    struct ClipperFeed
+    /** The loop's whole signal state, for one stage (double) or two side by side (two lanes). */
+    template <typename Sample>
+    struct LoopState
     {
-        double limit;
-        double limiterSlope;
-        CoupledSourceNetwork<double>::Waves waves;
+        Sample couplingWave {};
+        Sample sagEnvelope {};
+        Sample feedbackMemory {};
+        Sample supply = Sample {} + 1.0;
+        // The filters' capacitor waves: the filters give their coefficients only.
+        Sample presenceWave {}, bandHighWave {}, bandLowWave {}, dcWave {};
+        math::TanhStepMean<Sample> limiterMean {}; // the soft limiter, anti-aliased
     };
 
     void updateFilters();
     /** Takes the clipper network's shares from the element tree, after any value change. */
     void updateClipperShares() noexcept;
-    inline double step (double x) noexcept;
-    /** The feedback loop up to the clipper: the source voltage, the network's waves, and
-        its wave handed to the diode pair. */
-    inline ClipperFeed feedClipper (double x) noexcept;
-    /** The loop after the diode pair reflected fromDiodes: limiter, band filters, sag and feedback. */
-    inline double finishFromClipper (const ClipperFeed& feed, double fromDiodes) noexcept;
+    bool sameCircuitAs (const WdfPowerStage& other) const noexcept;
+
+    /** One sample through the loop: the input's drive minus the feedback over the supply,
+        the clipper network and its diode pair, the limiter, band filters, sag and feedback. */
+    template <typename Sample>
+    Sample step (LoopState<Sample>& s, const CoupledSourceNetwork<Sample>& network,
+                 const wdft::DiodeConstants<Sample>& diodes, Sample x) const noexcept;
 
     Params params;
     double sampleRate = 48000.0;
@@ -113,7 +121,6 @@ private:
 
     // The tree above sets the resistances; the waves are evaluated in closed form on these.
     CoupledSourceNetwork<double> clipper {};
-    double couplingWave = 0.0;
 
     WdfRcLowPass bandLowPass;
     WdfRcHighPass bandHighPass;
@@ -122,10 +129,7 @@ private:
 
     double attackCoeff = 0.0;
     double releaseCoeff = 0.0;
-    double sagEnvelope = 0.0;
-    double feedbackMemory = 0.0;
-    math::TanhStepMean<double> limiterMean; // the soft limiter, anti-aliased
-    // The reading is 20 log10 of this factor; the log is taken when the reading is asked for.
-    double lastSupplyFactor = 1.0;
+    // The sag reading is 20 log10 of the state's supply factor, taken when it is asked for.
+    LoopState<double> state;
 };
 } // namespace amp_dsp::wdf
