@@ -180,8 +180,7 @@ void CleanChannel::finishSecondStage (CleanChannel* channels, size_t numChannels
         wdf::WdfPowerStage::processPair (channels[0].powerStage, channels[1].powerStage, samples[0], samples[1],
                                          numFrames);
     else if (numChannels == 1)
-        for (size_t n = 0; n < numFrames; ++n)
-            samples[0][n] = channels[0].powerStage.processSample (samples[0][n]);
+        channels[0].powerStage.process (samples[0], numFrames);
 
     for (size_t ch = 0; ch < numChannels; ++ch)
         for (size_t n = 0; n < numFrames; ++n)
