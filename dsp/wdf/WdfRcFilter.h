@@ -15,12 +15,14 @@ namespace amp_dsp::wdf
     capacitor is used without prewarping.
 
     The element tree holds the port resistances and follows every value change; per
-    sample the filter runs the tree's scattering in closed form, in the very operations
-    its elements would do (so to the last bit), without storing every wave: with z the
-    capacitor's stored wave and x the input, the ideal source reflects 2 x - z, which the
-    inverter hands the series junction as z - 2 x; the junction's first port takes
-    b1 - s (z - 2 x + b1 + b2), s its share, b1 and b2 the ports' reflected waves (z for
-    the capacitor, 0 for the resistor), the second port the rest.
+    sample the filter evaluates the tree's waves in closed form. With z the capacitor's
+    stored wave, d = x - z and w = Rc / (Rc + Rr) (the capacitor's share of the series
+    port), the capacitor voltage is z + w d, its new wave 2 (z + w d) - z = z + 2 w d, and
+    the resistor takes the rest of the input. That is the source, inverter, series and
+    capacitor scattering of one sample, without storing every intermediate wave, and
+    rearranged: the tree's own order of operations puts one more on the capacitor's
+    recursion, which the power stage's feedback loop runs through three times per sample
+    (about 6 % of the engine). The two agree to a few units in the last place.
 
     Layout supplies: capacitorFirst, defaultCapacitance, defaultResistance, minimumCutoffHz. */
 template <typename Layout>
@@ -65,20 +67,13 @@ public:
     template <typename Sample>
     inline Sample processWith (Sample x, Sample& wave) const noexcept
     {
-        const auto z = wave;
-        const auto intoSeries = z - 2.0 * x;
+        const auto difference = x - wave;
+        const auto capacitorVoltage = wave + capacitorShare * difference;
+        wave += twiceCapacitorShare * difference;
         if constexpr (Layout::capacitorFirst)
-        {
-            // The capacitor is the first port; the output is the resistor's voltage.
-            wave = z - firstPortShare * (intoSeries + z);
-            return -(intoSeries + wave) * 0.5;
-        }
+            return x - capacitorVoltage;
         else
-        {
-            // The resistor is the first port; the output is the capacitor's voltage.
-            wave = -(intoSeries - firstPortShare * (intoSeries + z));
-            return (wave + z) * 0.5;
-        }
+            return capacitorVoltage;
     }
 
     /** The capacitor's stored wave, the filter's whole signal state. */
@@ -101,7 +96,11 @@ private:
                                       wdft::WDFSeriesT<double, Capacitor, Resistor>,
                                       wdft::WDFSeriesT<double, Resistor, Capacitor>>;
 
-    void updateCoefficients() noexcept { firstPortShare = firstPort().wdf.R / series.wdf.R; }
+    void updateCoefficients() noexcept
+    {
+        capacitorShare = capacitor.wdf.R / series.wdf.R;
+        twiceCapacitorShare = 2.0 * capacitorShare;
+    }
 
     auto& firstPort() noexcept
     {
@@ -123,7 +122,8 @@ private:
     Resistor resistor { Layout::defaultResistance };
     Capacitor capacitor { Layout::defaultCapacitance, 48000.0 };
     Series series { firstPort(), outputElement() };
-    double firstPortShare = 0.0; // the series junction's share of its first port
+    double capacitorShare = 0.0;
+    double twiceCapacitorShare = 0.0;
     double capacitorWave = 0.0;
 };
 } // namespace amp_dsp::wdf

@@ -1,6 +1,8 @@
 // The closed-form networks against the element trees they stand for: the same component
 // values, the tree's own scattering run sample by sample beside the closed form on random
-// input, equal to the last bit.
+// input, equal to the last bit (the RC filters, rearranged for a shorter recursion, to a
+// few units in the last place of their waves).
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -111,7 +113,7 @@ TEST (ClosedFormNetworks, ClipperNetworkIsItsElementTreeBitForBit)
 
 // The RC filters: an ideal source driving capacitor and resistor in series (through the
 // inverter that keeps the output's polarity), the output across the series' second port.
-TEST (ClosedFormNetworks, RcFiltersAreTheirElementTreesBitForBit)
+TEST (ClosedFormNetworks, RcFiltersAreTheirElementTreesToAFewUnitsInTheLastPlace)
 {
     std::mt19937 random (13);
     for (int circuit = 0; circuit < numCircuits; ++circuit)
@@ -141,7 +143,10 @@ TEST (ClosedFormNetworks, RcFiltersAreTheirElementTreesBitForBit)
                 input.setVoltage (x);
                 input.incident (inverter.reflected());
                 inverter.incident (input.reflected());
-                ASSERT_EQ (filter.processSample (x), wdft::voltage (output)) << "circuit " << circuit << ", sample " << n;
+                const auto y = filter.processSample (x);
+                const auto expected = wdft::voltage (output);
+                // Inputs reach 40 V; 1e-13 is a few units in the last place of such waves.
+                ASSERT_NEAR (y, expected, 1.0e-13) << "circuit " << circuit << ", sample " << n;
             }
         };
         if (highPass)
