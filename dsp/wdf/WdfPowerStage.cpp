@@ -68,75 +68,6 @@ float WdfPowerStage::getSagReadingDb() const noexcept
     return (float) (20.0 * std::log10 (state.supply));
 }
 
-namespace
-{
-// std::clamp, std::min, std::max and std::isfinite, and the same comparisons lane by lane.
-double clampTo (double x, double low, double high) noexcept { return std::clamp (x, low, high); }
-double smallerOf (double a, double b) noexcept { return std::min (a, b); }
-double largerOf (double a, double b) noexcept { return std::max (a, b); }
-double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
-double choose (bool condition, double ifTrue, double ifFalse) noexcept { return condition ? ifTrue : ifFalse; }
-
-using math::Lanes2;
-using math::lanes2;
-Lanes2 clampTo (Lanes2 x, double low, double high) noexcept
-{
-    return x < lanes2 (low) ? lanes2 (low) : (lanes2 (high) < x ? lanes2 (high) : x);
-}
-Lanes2 smallerOf (Lanes2 a, double b) noexcept { return lanes2 (b) < a ? lanes2 (b) : a; }
-Lanes2 largerOf (Lanes2 a, double b) noexcept { return a < lanes2 (b) ? lanes2 (b) : a; }
-Lanes2 finiteOrZero (Lanes2 x) noexcept { return math::abs (x) <= lanes2 (1.7976931348623157e308) ? x : lanes2 (0.0); }
-template <typename Mask>
-Lanes2 choose (Mask condition, double ifTrue, double ifFalse) noexcept
-{
-    return condition ? lanes2 (ifTrue) : lanes2 (ifFalse);
-}
-} // namespace
-
-template <typename Sample>
-VELMORA_FORCE_INLINE Sample WdfPowerStage::step (LoopState<Sample>& s, const CoupledSourceNetwork<Sample>& network,
-                                                 const wdft::DiodeConstants<Sample>& diodes, Sample x) const noexcept
-{
-    using std::abs;
-    using math::abs;
-    x = finiteOrZero (x);
-
-    const auto supply = clampTo (1.0 - params.sagDepth * s.sagEnvelope, 0.55, 1.0);
-    s.supply = supply;
-    const auto limit = supply * params.headroom;
-    // The two divisions by supply terms are taken as reciprocals here, off the feedback
-    // loop's chain of dependent operations, which sets this stage's cost.
-    const auto invSupply = 1.0 / supply;
-    const auto limiterSlope = 2.2 / largerOf (limit, 0.2);
-
-    // Less feedback above the presence corner lifts the treble.
-    const auto presenceShelf = presenceHighPass.processWith (s.feedbackMemory, s.presenceWave);
-    const auto presenceAmount = 0.65 * presence;
-    const auto loop = ((1.0 + 0.65 * params.feedback) * params.drive * x
-                       - 0.55 * params.feedback * (s.feedbackMemory - 0.55 * presenceAmount * presenceShelf))
-                      * invSupply;
-    const auto v = clampTo (loop, -16.0, 16.0);
-
-    const auto sourceVoltage = v + 0.15 * params.expansion * v * abs (v) / (abs (v) + 1.0);
-    const auto waves = network.reflectWithResistiveShunt (sourceVoltage, s.couplingWave);
-    const auto fromDiodes = decltype (diodePair)::reflect (waves.towardsRoot, diodes);
-    const auto clipped = network.scatterWithResistiveShunt (waves, fromDiodes, s.couplingWave);
-
-    // Driven hard the limiter is the stage's sharpest corner; its mean over the sample step
-    // keeps its harmonics from folding back.
-    const auto limited = limit * s.limiterMean.next (clipped * limiterSlope);
-
-    const auto banded = bandLowPass.processWith (bandHighPass.processWith (limited, s.bandHighWave), s.bandLowWave);
-
-    const auto target = smallerOf (1.15 * abs (limited), 1.5);
-    const auto c = choose (target > s.sagEnvelope, attackCoeff, releaseCoeff);
-    s.sagEnvelope = (1.0 - c) * target + c * s.sagEnvelope;
-
-    s.feedbackMemory = clampTo (banded, -3.0, 3.0);
-
-    return finiteOrZero (params.outputLevel * dcHighPass.processWith (banded, s.dcWave));
-}
-
 double WdfPowerStage::processSample (double x) noexcept
 {
     process (&x, 1);
@@ -145,9 +76,9 @@ double WdfPowerStage::processSample (double x) noexcept
 
 void WdfPowerStage::process (double* samples, size_t numSamples) noexcept
 {
-    const auto diodes = diodePair.constants();
+    Run<double> run (*this);
     for (size_t n = 0; n < numSamples; ++n)
-        samples[n] = step (state, clipper, diodes, samples[n]);
+        samples[n] = run.step (samples[n]);
 }
 
 bool WdfPowerStage::sameCircuitAs (const WdfPowerStage& other) const noexcept
@@ -172,44 +103,12 @@ void WdfPowerStage::processPair (WdfPowerStage& first, WdfPowerStage& second, do
         return;
     }
 
-    // Both states side by side for the run, and back afterwards.
-    auto& a = first.state;
-    auto& b = second.state;
-    LoopState<Lanes2> both { lanes2 (a.couplingWave, b.couplingWave),
-                             lanes2 (a.sagEnvelope, b.sagEnvelope),
-                             lanes2 (a.feedbackMemory, b.feedbackMemory),
-                             lanes2 (a.supply, b.supply),
-                             lanes2 (a.presenceWave, b.presenceWave),
-                             lanes2 (a.bandHighWave, b.bandHighWave),
-                             lanes2 (a.bandLowWave, b.bandLowWave),
-                             lanes2 (a.dcWave, b.dcWave),
-                             { lanes2 (a.limiterMean.previousInput, b.limiterMean.previousInput),
-                               lanes2 (a.limiterMean.previousLogCosh, b.limiterMean.previousLogCosh) } };
-    const CoupledSourceNetwork<Lanes2> network { lanes2 (first.clipper.sourceShare),
-                                                 lanes2 (first.clipper.shuntResistorShare),
-                                                 lanes2 (first.clipper.sourceSideShare) };
-    const auto diodes = decltype (diodePair)::constants (first.diodePair, second.diodePair);
+    Run<math::Lanes2> run (first, second);
     for (size_t n = 0; n < numSamples; ++n)
     {
-        const auto y = first.step (both, network, diodes, lanes2 (firstSamples[n], secondSamples[n]));
+        const auto y = run.step (math::lanes2 (firstSamples[n], secondSamples[n]));
         firstSamples[n] = y[0];
         secondSamples[n] = y[1];
     }
-
-    const auto part = [] (Lanes2 lanes, double& x, double& y)
-    {
-        x = lanes[0];
-        y = lanes[1];
-    };
-    part (both.couplingWave, a.couplingWave, b.couplingWave);
-    part (both.sagEnvelope, a.sagEnvelope, b.sagEnvelope);
-    part (both.feedbackMemory, a.feedbackMemory, b.feedbackMemory);
-    part (both.supply, a.supply, b.supply);
-    part (both.presenceWave, a.presenceWave, b.presenceWave);
-    part (both.bandHighWave, a.bandHighWave, b.bandHighWave);
-    part (both.bandLowWave, a.bandLowWave, b.bandLowWave);
-    part (both.dcWave, a.dcWave, b.dcWave);
-    part (both.limiterMean.previousInput, a.limiterMean.previousInput, b.limiterMean.previousInput);
-    part (both.limiterMean.previousLogCosh, a.limiterMean.previousLogCosh, b.limiterMean.previousLogCosh);
 }
 } // namespace amp_dsp::wdf
