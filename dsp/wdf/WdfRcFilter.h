@@ -76,9 +76,6 @@ public:
             return capacitorVoltage;
     }
 
-    /** The capacitor's stored wave, the filter's whole signal state. */
-    double& stateWave() noexcept { return capacitorWave; }
-
     void reset() noexcept
     {
         capacitor.reset();
