@@ -222,12 +222,16 @@ template <>
 class WdfPowerStage::Run<double>
 {
 public:
-    explicit Run (WdfPowerStage& s) noexcept : stage (s), diodes (s.diodePair.constants()) {}
-    VELMORA_FORCE_INLINE double step (double x) noexcept { return stage.step (stage.state, stage.clipper, diodes, x); }
+    explicit Run (WdfPowerStage& s) noexcept : stage (s), diodes (s.diodePair.constants()), state (s.state) {}
+    ~Run() { stage.state = state; }
+
+    VELMORA_FORCE_INLINE double step (double x) noexcept { return stage.step (state, stage.clipper, diodes, x); }
 
 private:
     WdfPowerStage& stage;
     const wdft::DiodeConstants<double> diodes;
+    // A copy for the run, which the caller's samples cannot alias, so it can stay in registers.
+    LoopState<double> state;
 };
 
 template <>
