@@ -148,11 +148,10 @@ void benchStages (int factor)
     wdf::WdfPassiveToneStack toneStack;
     timeStage ("tone stack", [&] { toneStack.prepare (rate); }, [&]
     {
-        for (size_t n = 0; n < length; ++n)
-        {
-            toneStack.setPositions (0.5, 0.5, 0.55);
-            b[n] = toneStack.processSample (a[n]);
-        }
+        std::array<wdf::WdfPassiveToneStack::Positions, 32> positions;
+        positions.fill ({ 0.5, 0.5, 0.55 });
+        std::copy (a.begin(), a.end(), b.begin());
+        runInChunks (length, [&] (size_t start, size_t n) { toneStack.process (b.data() + start, n, positions.data()); });
     });
 
     wdf::WdfRcHighPass bright;

@@ -47,11 +47,6 @@ void CleanChannel::reset() noexcept
     outputHighPass.reset();
 }
 
-void CleanChannel::setToneStackPositions (const CleanFrame& frame) noexcept
-{
-    toneStack.setPositions (std::clamp (frame.bass, 0.0, 1.0), 0.5, std::clamp (frame.treble, 0.0, 1.0));
-}
-
 double CleanChannel::secondStageInput (double x, const CleanFrame& frame) noexcept
 {
     const auto bright = brightHighPass.processSample (x);
@@ -176,22 +171,22 @@ void CleanChannel::finishFirstStage (CleanChannel* channels, size_t numChannels,
         channels[0].preampA.runPlates (samples[0], numFrames, &fullHeadroom, 0);
 
     // The tone stack takes its pot positions after the first stage; that stage does not read them.
+    std::array<wdf::WdfPassiveToneStack::Positions, chunkLength> positions;
     for (size_t n = 0; n < numFrames; ++n)
-    {
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
+        positions[n] = { std::clamp (frames[n].bass, 0.0, 1.0), 0.5, std::clamp (frames[n].treble, 0.0, 1.0) };
+    for (size_t ch = 0; ch < numChannels; ++ch)
+        for (size_t n = 0; n < numFrames; ++n)
             samples[ch][n] = finiteOrZero (samples[ch][n]);
-            channels[ch].setToneStackPositions (frames[n]);
-        }
-        if (numChannels == 2)
-            wdf::WdfPassiveToneStack::processPair (channels[0].toneStack, channels[1].toneStack, samples[0][n],
-                                                   samples[1][n]);
-        else if (numChannels == 1)
-            samples[0][n] = channels[0].toneStack.processSample (samples[0][n]);
 
+    if (numChannels == 2)
+        wdf::WdfPassiveToneStack::processPair (channels[0].toneStack, channels[1].toneStack, samples[0], samples[1],
+                                               numFrames, positions.data(), positions.data());
+    else if (numChannels == 1)
+        channels[0].toneStack.process (samples[0], numFrames, positions.data());
+
+    for (size_t n = 0; n < numFrames; ++n)
         for (size_t ch = 0; ch < numChannels; ++ch)
             samples[ch][n] = channels[ch].secondStageInput (finiteOrZero (samples[ch][n]), frames[n]);
-    }
 }
 
 void CleanChannel::finishSecondStage (CleanChannel* channels, size_t numChannels, double* const* samples,

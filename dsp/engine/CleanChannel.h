@@ -55,7 +55,6 @@ public:
     float getSagDb() const noexcept { return powerStage.getSagReadingDb(); }
 
 private:
-    void setToneStackPositions (const CleanFrame& frame) noexcept;
     double secondStageInput (double x, const CleanFrame& frame) noexcept;
 
     // The steps of process, for one channel or a stereo pair side by side.

@@ -188,25 +188,6 @@ void WdfPassiveToneStack::takeScatteringFrom (const WdfPassiveToneStack& other) 
     outputWeights = other.outputWeights;
 }
 
-void WdfPassiveToneStack::processPair (WdfPassiveToneStack& first, WdfPassiveToneStack& second, double& firstSample,
-                                       double& secondSample) noexcept
-{
-    first.followPositions();
-    second.followPositions (&first);
-
-    first.source.setVoltage (firstSample);
-    second.source.setVoltage (secondSample);
-    Root::computePair (first.root, second.root);
-
-    const auto& a = first.root.getIncidentWaves();
-    const auto& b = second.root.getIncidentWaves();
-    const auto out = outputFrom (
-        [&] (size_t q) { return math::lanes2 (first.outputWeights[q], second.outputWeights[q]); },
-        [&] (size_t q) { return math::lanes2 (a[q], b[q]); }, math::lanes2 (first.params.makeupGain, second.params.makeupGain));
-    firstSample = out[0];
-    secondSample = out[1];
-}
-
 double WdfPassiveToneStack::processSample (double input) noexcept
 {
     followPositions();
@@ -217,5 +198,62 @@ double WdfPassiveToneStack::processSample (double input) noexcept
     const auto& a = root.getIncidentWaves();
     return outputFrom ([this] (size_t q) { return outputWeights[q]; }, [&a] (size_t q) { return a[q]; },
                        params.makeupGain);
+}
+
+void WdfPassiveToneStack::process (double* samples, size_t numSamples, const Positions* positions) noexcept
+{
+    // The root's evaluation (as processSample runs it through the elements) in closed form:
+    // the source reflects its voltage, each capacitor its stored wave, and each capacitor
+    // stores what the scattering sends it.
+    std::array<double, numPorts> a { 0.0, trebleCapacitor.reflected(), bassCapacitor.reflected(),
+                                     midCapacitor.reflected() };
+    for (size_t n = 0; n < numSamples; ++n)
+    {
+        setPositions (positions[n].bass, positions[n].mid, positions[n].treble);
+        followPositions();
+        a[0] = samples[n];
+        const auto b = Root::scatter ([this] (size_t p, size_t q) { return scattering[p][q]; }, a);
+        samples[n] = outputFrom ([this] (size_t q) { return outputWeights[q]; }, [&a] (size_t q) { return a[q]; },
+                                 params.makeupGain);
+        a = { 0.0, b[1], b[2], b[3] };
+    }
+    trebleCapacitor.incident (a[1]);
+    bassCapacitor.incident (a[2]);
+    midCapacitor.incident (a[3]);
+}
+
+void WdfPassiveToneStack::processPair (WdfPassiveToneStack& first, WdfPassiveToneStack& second,
+                                       double* firstSamples, double* secondSamples, size_t numSamples,
+                                       const Positions* firstPositions, const Positions* secondPositions) noexcept
+{
+    using math::lanes2;
+    using math::Lanes2;
+    std::array<Lanes2, numPorts> a { lanes2 (0.0),
+                                     lanes2 (first.trebleCapacitor.reflected(), second.trebleCapacitor.reflected()),
+                                     lanes2 (first.bassCapacitor.reflected(), second.bassCapacitor.reflected()),
+                                     lanes2 (first.midCapacitor.reflected(), second.midCapacitor.reflected()) };
+    const auto makeup = lanes2 (first.params.makeupGain, second.params.makeupGain);
+    for (size_t n = 0; n < numSamples; ++n)
+    {
+        first.setPositions (firstPositions[n].bass, firstPositions[n].mid, firstPositions[n].treble);
+        second.setPositions (secondPositions[n].bass, secondPositions[n].mid, secondPositions[n].treble);
+        first.followPositions();
+        second.followPositions (&first);
+
+        a[0] = lanes2 (firstSamples[n], secondSamples[n]);
+        const auto b = Root::scatter ([&] (size_t p, size_t q) { return lanes2 (first.scattering[p][q], second.scattering[p][q]); },
+                                      a);
+        const auto out = outputFrom ([&] (size_t q) { return lanes2 (first.outputWeights[q], second.outputWeights[q]); },
+                                     [&a] (size_t q) { return a[q]; }, makeup);
+        firstSamples[n] = out[0];
+        secondSamples[n] = out[1];
+        a = { lanes2 (0.0), b[1], b[2], b[3] };
+    }
+    first.trebleCapacitor.incident (a[1][0]);
+    second.trebleCapacitor.incident (a[1][1]);
+    first.bassCapacitor.incident (a[2][0]);
+    second.bassCapacitor.incident (a[2][1]);
+    first.midCapacitor.incident (a[3][0]);
+    second.midCapacitor.incident (a[3][1]);
 }
 } // namespace amp_dsp::wdf

@@ -81,12 +81,25 @@ public:
 
     double processSample (double input) noexcept;
 
-    /** One sample for each of two stacks, the roots scattering side by side in two lanes;
-        each lane is bit for bit its processSample. Where the second stack's circuit and pot
-        positions equal those the first's matrix is solved for, it takes that matrix instead
-        of solving the same network again. */
-    static void processPair (WdfPassiveToneStack& first, WdfPassiveToneStack& second, double& firstSample,
-                             double& secondSample) noexcept;
+    /** Pot positions for one sample. */
+    struct Positions
+    {
+        double bass, mid, treble;
+    };
+
+    /** processSample over a span (in place), the pots at positions[n] for sample n (stored
+        as setPositions would): the root's scattering in closed form, the capacitors' waves
+        kept in registers for the span; bit for bit what processSample gives through the
+        elements. */
+    void process (double* samples, size_t numSamples, const Positions* positions) noexcept;
+
+    /** process of two stacks side by side in two lanes, each at its own positions; each lane
+        is bit for bit its own process. Where the second stack's circuit and pot positions
+        equal those the first's matrix is solved for, it takes that matrix instead of solving
+        the same network again. */
+    static void processPair (WdfPassiveToneStack& first, WdfPassiveToneStack& second, double* firstSamples,
+                             double* secondSamples, size_t numSamples, const Positions* firstPositions,
+                             const Positions* secondPositions) noexcept;
 
     /** Resistance of the bass pot (with its 100 ohm end) for the stored bass position. */
     double getBassPotResistance() const noexcept;

@@ -198,7 +198,9 @@ TEST (ToneStack, FixedMidIgnoresTheMidPositionAndDcGivesNoOutput)
     EXPECT_NEAR (last, 0.0, 1.0e-6) << "a constant input leaves nothing once the capacitors charged";
 }
 
-TEST (ToneStack, APairRunIsTwoSingleRunsBitForBit)
+// The closed form over spans, for one stack and for a pair, against processSample through
+// the element tree, sample by sample, to the last bit.
+TEST (ToneStack, SpansAndPairRunsAreTheElementTreeBitForBit)
 {
     auto otherCircuit = WdfPassiveToneStack::Params {};
     otherCircuit.bassCap = 22.0e-9;
@@ -218,33 +220,47 @@ TEST (ToneStack, APairRunIsTwoSingleRunsBitForBit)
     };
     for (const auto& c : cases)
     {
-        WdfPassiveToneStack pairFirst, pairSecond, aloneFirst, aloneSecond;
+        WdfPassiveToneStack pairFirst, pairSecond, aloneFirst, aloneSecond, spanFirst;
         for (auto* stack : { &pairSecond, &aloneSecond })
         {
             stack->setParams (c.secondParams);
             stack->prepare (c.secondRate);
         }
-        for (auto* stack : { &pairFirst, &aloneFirst })
+        for (auto* stack : { &pairFirst, &aloneFirst, &spanFirst })
             stack->prepare (96000.0);
 
         const auto x = engine_test::plucks (96000.0, 4000, 110.0, 1.0);
+        std::vector<double> first, second, spanned, expectedFirst, expectedSecond;
+        std::vector<WdfPassiveToneStack::Positions> firstPositions, secondPositions;
         for (size_t n = 0; n < x.size(); ++n)
         {
             // The pots sweep in steps, so the matrices are solved again every 250 samples.
             const auto bass = 0.1 + 0.2 * (double) (n / 250 % 4);
             const auto treble = 0.7 - 0.15 * (double) (n / 250 % 3);
-            for (auto* stack : { &pairFirst, &aloneFirst })
-                stack->setPositions (bass, 0.5, treble);
-            for (auto* stack : { &pairSecond, &aloneSecond })
-                stack->setPositions (bass, 0.5, treble - c.secondTrebleOffset);
+            firstPositions.push_back ({ bass, 0.5, treble });
+            secondPositions.push_back ({ bass, 0.5, treble - c.secondTrebleOffset });
 
-            auto first = (double) x[n];
-            auto second = -0.6 * (double) x[n];
-            const auto expectedFirst = aloneFirst.processSample (first);
-            const auto expectedSecond = aloneSecond.processSample (second);
-            WdfPassiveToneStack::processPair (pairFirst, pairSecond, first, second);
-            ASSERT_EQ (first, expectedFirst) << c.name << ", sample " << n;
-            ASSERT_EQ (second, expectedSecond) << c.name << ", sample " << n;
+            // The reference: sample by sample through the elements.
+            aloneFirst.setPositions (bass, 0.5, treble);
+            aloneSecond.setPositions (bass, 0.5, treble - c.secondTrebleOffset);
+            expectedFirst.push_back (aloneFirst.processSample ((double) x[n]));
+            expectedSecond.push_back (aloneSecond.processSample (-0.6 * (double) x[n]));
+            first.push_back ((double) x[n]);
+            spanned.push_back ((double) x[n]);
+            second.push_back (-0.6 * (double) x[n]);
+        }
+        for (size_t start = 0, span = 1; start < x.size(); start += span, span = span % 37 + 1)
+        {
+            const auto length = std::min (span, x.size() - start);
+            WdfPassiveToneStack::processPair (pairFirst, pairSecond, first.data() + start, second.data() + start, length,
+                                              firstPositions.data() + start, secondPositions.data() + start);
+            spanFirst.process (spanned.data() + start, length, firstPositions.data() + start);
+        }
+        for (size_t n = 0; n < x.size(); ++n)
+        {
+            ASSERT_EQ (first[n], expectedFirst[n]) << c.name << ", sample " << n;
+            ASSERT_EQ (second[n], expectedSecond[n]) << c.name << ", sample " << n;
+            ASSERT_EQ (spanned[n], expectedFirst[n]) << c.name << ", one stack over spans, sample " << n;
         }
     }
 }

@@ -32,8 +32,8 @@ public:
     void setSMatrixData (const Matrix& newMatrix) noexcept { S = newMatrix; }
 
     /** b = S a for one root (Sample T, s (p, q) = S[p][q]) or two side by side (two lanes,
-        each root's own matrix in its lane): one body, so each root's waves are bit for bit
-        the same either way. */
+        each root's own matrix in its lane): one body, which compute runs through the ports
+        and a circuit's closed form on waves of its own, bit for bit alike. */
     template <typename Sample, typename MatrixEntry>
     static std::array<Sample, numPorts> scatter (MatrixEntry&& s, const std::array<Sample, numPorts>& a) noexcept
     {
@@ -54,25 +54,6 @@ public:
         collectIncident (std::make_index_sequence<numPorts>());
         reflectedWaves = scatter ([this] (std::size_t p, std::size_t q) { return S[p][q]; }, incidentWaves);
         handOut (std::make_index_sequence<numPorts>());
-    }
-
-    /** compute() for two roots at once (double samples only); see scatter. */
-    static void computePair (RootRtypeAdaptor& first, RootRtypeAdaptor& second) noexcept
-    {
-        first.collectIncident (std::make_index_sequence<numPorts>());
-        second.collectIncident (std::make_index_sequence<numPorts>());
-        std::array<math::Lanes2, numPorts> a;
-        for (std::size_t q = 0; q < numPorts; ++q)
-            a[q] = math::lanes2 (first.incidentWaves[q], second.incidentWaves[q]);
-        const auto b = scatter ([&] (std::size_t p, std::size_t q) { return math::lanes2 (first.S[p][q], second.S[p][q]); },
-                                a);
-        for (std::size_t p = 0; p < numPorts; ++p)
-        {
-            first.reflectedWaves[p] = b[p][0];
-            second.reflectedWaves[p] = b[p][1];
-        }
-        first.handOut (std::make_index_sequence<numPorts>());
-        second.handOut (std::make_index_sequence<numPorts>());
     }
 
     /** The waves that arrived from the ports in the last compute. */
