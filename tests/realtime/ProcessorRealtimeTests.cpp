@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -21,9 +22,9 @@ constexpr int blockSize = 512;
 class RealtimeProcessorFixture
 {
 public:
-    RealtimeProcessorFixture()
+    explicit RealtimeProcessorFixture (int inputs = 2, int outputs = 2) : numChannels (std::max (inputs, outputs))
     {
-        processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+        processor.setPlayConfigDetails (inputs, outputs, 48000.0, blockSize);
         processor.prepareToPlay (48000.0, blockSize);
     }
 
@@ -36,7 +37,7 @@ public:
     /** Processes `blocks` blocks of a guitar-like tone and returns what they cost. */
     RealtimeCounts processBlocks (int blocks, int samplesPerBlock = blockSize)
     {
-        buffer.setSize (2, samplesPerBlock, false, false, true);
+        buffer.setSize (numChannels, samplesPerBlock, false, false, true);
         RealtimeCounts total;
         for (int b = 0; b < blocks; ++b)
         {
@@ -57,6 +58,7 @@ public:
 
     CleanAmpProcessor processor;
     bool hostBypass = false;   // the host's bypass: blocks go to processBlockBypassed
+    const int numChannels;
 
 private:
     void fillTone()
@@ -191,5 +193,23 @@ TEST (ProcessorRealtime, OddAndOverLongBlocksNeverAllocate)
             const auto counts = fixture.processBlocks (3, samples);
             EXPECT_TRUE (counts.isZero()) << samples << " samples" << (bypassed ? ", bypassed: " : ": ") << counts;
         }
+    }
+}
+
+// A mono input runs the engine on one channel (alone, or copied to a stereo output's second).
+TEST (ProcessorRealtime, MonoInputsNeverAllocate)
+{
+    for (const int outputs : { 1, 2 })
+    {
+        RealtimeProcessorFixture fixture (1, outputs);
+        fixture.set ("clean_bass", 9.0f);
+        fixture.set ("clean_trem_intensity", 8.0f);
+        auto counts = fixture.processBlocks (4);
+        fixture.set ("os_factor", 2.0f);
+        const auto afterSwitch = fixture.processBlocks (4, 300);
+        counts.allocations += afterSwitch.allocations;
+        counts.frees += afterSwitch.frees;
+        counts.mutexLocks += afterSwitch.mutexLocks;
+        EXPECT_TRUE (counts.isZero()) << "mono in, " << outputs << " out: " << counts;
     }
 }
