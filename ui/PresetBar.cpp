@@ -20,6 +20,17 @@ namespace
         return juce::String::fromUTF8 ("\xe2\x80\x9c") + name + juce::String::fromUTF8 ("\xe2\x80\x9d");
     }
 
+    /** `name` and `marker` on one line of `width` pixels: a long name loses its end, never the marker. */
+    juce::String fitted (juce::String name, const juce::String& marker, const juce::Font& font, int width)
+    {
+        if (font.getStringWidthFloat (name + marker) <= (float) width)
+            return name + marker;
+        const juce::String ellipsis { "..." };
+        while (name.isNotEmpty() && font.getStringWidthFloat (name + ellipsis + marker) > (float) width)
+            name = name.dropLastCharacters (1);
+        return name.trimEnd() + ellipsis + marker;
+    }
+
     void styleButton (juce::TextButton& button, juce::Colour text, const juce::String& componentId)
     {
         button.setColour (juce::TextButton::textColourOffId, text);
@@ -50,6 +61,14 @@ PresetBar::PresetBar (AmpPluginProcessorBase& processor)
     for (auto* button : { &previousButton, &nameButton, &nextButton, &saveButton })
         addAndMakeVisible (*button);
 
+    nameLabel.setComponentID ("preset:shown");
+    nameLabel.setColour (juce::Label::textColourId, nameText);
+    nameLabel.setFont (juce::Font (13.0f));
+    nameLabel.setJustificationType (juce::Justification::centred);
+    nameLabel.setMinimumHorizontalScale (1.0f);
+    nameLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (nameLabel);
+
     refreshName();
     startTimer (refreshMs);
 }
@@ -72,16 +91,25 @@ void PresetBar::resized()
     area.removeFromRight (gap);
     area.removeFromLeft (gap);
     nameButton.setBounds (area);
+    nameLabel.setBounds (area.reduced (2, 0));
+    refreshName();
 }
 
 void PresetBar::timerCallback() { refreshName(); }
 
 void PresetBar::refreshName()
 {
-    const auto name = session.getCurrentName();
-    const auto shown = (name.isEmpty() ? noPresetText : name) + (session.currentSettingDiffers() ? modifiedMarker : juce::String());
-    if (shown != nameButton.getButtonText())
-        nameButton.setButtonText (shown);
+    const auto name = session.getCurrentName().isEmpty() ? noPresetText : session.getCurrentName();
+    const auto marker = session.currentSettingDiffers() ? modifiedMarker : juce::String();
+    shownName = name + marker;
+
+    const auto textWidth = nameLabel.getBorderSize().subtractedFrom (nameLabel.getLocalBounds()).getWidth();
+    const auto text = fitted (name, marker, nameLabel.getFont(), textWidth);
+    if (text != nameLabel.getText())
+    {
+        nameLabel.setText (text, juce::dontSendNotification);
+        nameButton.setTooltip (shownName);
+    }
 }
 
 void PresetBar::showPresetMenu()

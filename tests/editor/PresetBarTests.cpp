@@ -116,6 +116,20 @@ TEST_F (PresetBarTest, TheNameGetsAMarkerOnceASettingLeavesThePreset)
     EXPECT_TRUE (shownNameBecomes ("Default"));
 }
 
+TEST_F (PresetBarTest, ALongNameIsCutButKeepsItsMarker)
+{
+    const juce::String longName = "A Name Far Too Long For The Little Field In The Header";
+    click ("preset:save");
+    log->namePrompts.back().second (longName);
+    setPlain ("clean_bass", 8.0f);
+    ASSERT_TRUE (shownNameBecomes (longName + " *"));
+
+    const auto& label = findControl<juce::Label> (bar(), "preset:shown");
+    EXPECT_TRUE (label.getText().endsWith ("... *")) << label.getText();
+    EXPECT_TRUE (longName.startsWith (label.getText().dropLastCharacters (5))) << label.getText();
+    EXPECT_LE (label.getFont().getStringWidthFloat (label.getText()), (float) label.getWidth());
+}
+
 TEST_F (PresetBarTest, ArrowsAndMenuLoadPresets)
 {
     click ("preset:next");

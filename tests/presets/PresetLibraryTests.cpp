@@ -210,17 +210,20 @@ TEST_F (PresetFolder, FilesThatCannotBeListedAreNamedWithTheirReason)
     EXPECT_TRUE (scratch.presetFolder().getChildFile ("Folder.vcpreset").isDirectory());
 }
 
-TEST_F (PresetFolder, AnUnreadableOrVanishedFileIsRefused)
+TEST_F (PresetFolder, AFileGoneSinceItWasListedIsRefused)
 {
-    const auto file = scratch.write ("Locked.vcpreset", textOf ("<KESTRUNE_STATE/>"));
-    const auto entry = *library.find ("Locked");
+    const auto file = scratch.write ("Gone.vcpreset", textOf ("<KESTRUNE_STATE/>"));
+    const auto entry = *library.find ("Gone");
     file.deleteFile();
-    EXPECT_TRUE (session.load (entry).isNotEmpty());
+    EXPECT_EQ (session.load (entry), "its file is gone");
+}
 
+TEST_F (PresetFolder, AnUnreadableFileIsRefused)
+{
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads files whatever their permissions";
-    scratch.write ("Locked.vcpreset", textOf ("<KESTRUNE_STATE/>"));
+    const auto file = scratch.write ("Locked.vcpreset", textOf ("<KESTRUNE_STATE/>"));
     chmod (file.getFullPathName().toRawUTF8(), 0);
-    EXPECT_TRUE (session.load (entry).isNotEmpty());
+    EXPECT_EQ (session.load (*library.find ("Locked")), "the file cannot be read");
 }
 } // namespace preset_test

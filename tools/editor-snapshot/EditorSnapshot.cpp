@@ -1,12 +1,14 @@
 // editor-snapshot: renders the Velmora Clean editor to a PNG without opening a window.
 //
-//   editor-snapshot [--out editor.png] [--scale 1|2] [--sag <dB>]
+//   editor-snapshot [--out editor.png] [--scale 1|2] [--sag <dB>] [--preset NAME]
 //
-// The editor belongs to a freshly made processor in its default state. --sag shows the supply
-// meter at that reading instead of the processor's (0 dB before any audio has run).
+// The editor belongs to a freshly made processor in its default state, or in the factory or
+// user preset given. --sag shows the supply meter at that reading instead of the processor's
+// (0 dB before any audio has run).
 
 #include "plugin/CleanAmpProcessor.h"
 #include "ui/AmpEditorBase.h"
+#include "ui/presets/PresetSession.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,6 +22,7 @@ struct Options
     juce::File output;
     float scale = 1.0f;
     std::optional<float> sagDb;
+    juce::String presetName;
 };
 
 std::optional<Options> parseOptions (const juce::StringArray& args)
@@ -41,6 +44,8 @@ std::optional<Options> parseOptions (const juce::StringArray& args)
             options.scale = value.getFloatValue();
         else if (name == "--sag" && value.containsOnly ("-+0123456789.") && value.containsAnyOf ("0123456789"))
             options.sagDb = value.getFloatValue();
+        else if (name == "--preset" && value.isNotEmpty())
+            options.presetName = value;
         else
             return std::nullopt;
     }
@@ -66,12 +71,23 @@ int main (int argc, char** argv)
     const auto options = parseOptions (args);
     if (! options)
     {
-        std::cerr << "usage: editor-snapshot [--out file.png] [--scale 1|2] [--sag dB]\n";
+        std::cerr << "usage: editor-snapshot [--out file.png] [--scale 1|2] [--sag dB] [--preset NAME]\n";
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
     CleanAmpProcessor processor;
+    if (options->presetName.isNotEmpty())
+    {
+        amp_ui::presets::PresetSession session (processor);
+        const auto preset = session.getLibrary().find (options->presetName);
+        const auto problem = preset ? session.load (*preset) : juce::String ("there is no such preset");
+        if (problem.isNotEmpty())
+        {
+            std::cerr << "editor-snapshot: preset " << options->presetName << ": " << problem << "\n";
+            return 2;
+        }
+    }
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
 
     if (auto* ampEditor = dynamic_cast<amp_ui::AmpEditorBase*> (editor.get()); ampEditor != nullptr && options->sagDb)
