@@ -210,6 +210,24 @@ TEST_F (PresetFolder, FilesThatCannotBeListedAreNamedWithTheirReason)
     EXPECT_TRUE (scratch.presetFolder().getChildFile ("Folder.vcpreset").isDirectory());
 }
 
+TEST_F (PresetFolder, SavingOverALinkReplacesTheLinkNotTheFileItPointsTo)
+{
+    const auto outside = scratch.root.getFile().getChildFile ("outside.txt");
+    outside.replaceWithText ("keep me");
+    scratch.presetFolder().createDirectory();
+    const auto link = scratch.presetFolder().getChildFile ("Linked.vcpreset");
+    ASSERT_TRUE (outside.createSymbolicLink (link, true));
+
+    ASSERT_TRUE (session.saveCurrent ("Linked").succeeded());
+    EXPECT_EQ (outside.loadFileAsString(), "keep me");
+    EXPECT_FALSE (link.isSymbolicLink());
+    EXPECT_TRUE (link.loadFileAsString().contains ("KESTRUNE_STATE"));
+
+    ASSERT_TRUE (outside.createSymbolicLink (scratch.presetFolder().getChildFile ("Other.vcpreset"), true));
+    ASSERT_TRUE (session.remove (*library.find ("Other")).succeeded());
+    EXPECT_TRUE (outside.existsAsFile());
+}
+
 TEST_F (PresetFolder, AFileGoneSinceItWasListedIsRefused)
 {
     const auto file = scratch.write ("Gone.vcpreset", textOf ("<KESTRUNE_STATE/>"));
