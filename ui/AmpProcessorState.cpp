@@ -4,6 +4,7 @@
 
 #include "ui/AmpParameterIds.h"
 #include "ui/AmpPluginProcessorBase.h"
+#include "ui/EditorScale.h"
 #include "ui/SavedStateInputChecks.h"
 #include "ui/presets/PresetState.h"
 
@@ -17,6 +18,10 @@ namespace
 
     const juce::Identifier irAPathAttribute { "irAPath" };
     const juce::Identifier irBPathAttribute { "irBPath" };
+    const juce::Identifier editorWidthAttribute { "editorWidth" };
+    const juce::Identifier editorHeightAttribute { "editorHeight" };
+    const juce::Identifier irALevelMatchAttribute { "irALevelMatch" };
+    const juce::Identifier irBLevelMatchAttribute { "irBLevelMatch" };
     const juce::Identifier parameterType { "PARAM" };
     const juce::Identifier parameterIdAttribute { "id" };
     const juce::Identifier parameterValueAttribute { "value" };
@@ -74,6 +79,11 @@ void AmpPluginProcessorBase::getStateInformation (juce::MemoryBlock& destData)
     state.setProperty (irAPathAttribute, loader.getFilePath (Slot::A), nullptr);
     state.setProperty (irBPathAttribute, loader.getFilePath (Slot::B), nullptr);
     state.setProperty (presets::presetNameAttribute, getPresetName(), nullptr);
+    state.setProperty (irALevelMatchAttribute, loader.getLevelMatch (Slot::A), nullptr);
+    state.setProperty (irBLevelMatchAttribute, loader.getLevelMatch (Slot::B), nullptr);
+    const auto editorSize = editor_scale::sizeAt (getEditorScale());
+    state.setProperty (editorWidthAttribute, editorSize.getWidth(), nullptr);
+    state.setProperty (editorHeightAttribute, editorSize.getHeight(), nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -94,6 +104,11 @@ void AmpPluginProcessorBase::setStateInformation (const void* data, int sizeInBy
     const auto pathA = restored.getProperty (irAPathAttribute).toString();
     const auto pathB = restored.getProperty (irBPathAttribute).toString();
     setPresetName (restored.getProperty (presets::presetNameAttribute).toString());
+    const auto levelMatchA = (bool) restored.getProperty (irALevelMatchAttribute, false);
+    const auto levelMatchB = (bool) restored.getProperty (irBLevelMatchAttribute, false);
+    // The width alone gives the scale: the aspect ratio is fixed.
+    if (restored.hasProperty (editorWidthAttribute))
+        setEditorScale ((float) (double) restored.getProperty (editorWidthAttribute) / (float) editor_scale::baseWidth);
     dropNaNValues (restored);
 
     // Stock choices that change here already reach the parameter listener; the requests
@@ -101,6 +116,8 @@ void AmpPluginProcessorBase::setStateInformation (const void* data, int sizeInBy
     parameters.replaceState (restored);
 
     auto& loader = getIRLoader();
+    loader.setLevelMatch (Slot::A, levelMatchA);
+    loader.setLevelMatch (Slot::B, levelMatchB);
     restoreIRSlot (loader, Slot::A, pathA, *parameters.getRawParameterValue (ids::irAStock));
     restoreIRSlot (loader, Slot::B, pathB, *parameters.getRawParameterValue (ids::irBStock));
 }

@@ -45,6 +45,17 @@ ChannelLayout parseLayout (const juce::String& text)
         return ChannelLayout::monoToStereo;
     throw RenderError ("--layout takes mono, stereo or mono-to-stereo, not '" + text.toStdString() + "'");
 }
+
+WavFormat parseFormat (const juce::String& text)
+{
+    if (text == "float")
+        return WavFormat::float32;
+    if (text == "24")
+        return WavFormat::pcm24;
+    if (text == "16")
+        return WavFormat::pcm16;
+    throw RenderError ("--format takes float, 24 or 16, not '" + text.toStdString() + "'");
+}
 } // namespace
 
 RenderOptions parseCommandLine (const juce::StringArray& arguments)
@@ -86,6 +97,8 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments)
             options.blockSize = parseBlockSize (nextValue());
         else if (argument == "--layout")
             options.layout = parseLayout (nextValue());
+        else if (argument == "--format")
+            options.format = parseFormat (nextValue());
         else if (argument.startsWith ("-") && argument.length() > 1)
             throw RenderError ("unknown option " + argument.toStdString() + " (see --help)");
         else
@@ -124,9 +137,11 @@ juce::String usageText()
            "  --layout L              mono, stereo or mono-to-stereo (default: stereo for a stereo\n"
            "                          input, mono-to-stereo for a mono one)\n"
            "  --png FILE              picture of input and output: waveforms and long-term spectra\n"
-           "  --save-input FILE       write the input as rendered (24-bit WAV)\n"
+           "  --save-input FILE       write the input as rendered\n"
+           "  --format F              sample format of the WAV files written: float (32-bit, the\n"
+           "                          default, keeps peaks above full scale), 24 or 16 (bits; they clip)\n"
            "  --plugin BUNDLE         a .vst3 or .lv2 bundle (default: the VST3 of this build)\n"
            "  --quiet                 no progress bar\n"
-           "The output is a 24-bit WAV at the input's rate, aligned with the input, with the 2.5 s tail.\n";
+           "The output is a WAV at the input's rate, aligned with the input, with the 2.5 s tail.\n";
 }
 } // namespace velmora_render

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WavOutput.h"
+
 #include <juce_core/juce_core.h>
 
 #include <utility>
@@ -25,6 +27,7 @@ struct RenderOptions
     juce::File pluginBundle; // empty: the VST3 this build produced
     int blockSize = 512;
     ChannelLayout layout = ChannelLayout::matchInput;
+    WavFormat format = WavFormat::float32; // of every WAV written
     bool quiet = false;
 };
 
