@@ -1,6 +1,7 @@
 #include "ui/AmpPluginProcessorBase.h"
 #include "dsp/UsableSampleRate.h"
 #include "ui/AmpParameterIds.h"
+#include "ui/EditorScale.h"
 
 namespace amp_ui
 {
@@ -51,6 +52,20 @@ AmpPluginProcessorBase::~AmpPluginProcessorBase()
 
 const juce::String AmpPluginProcessorBase::getName() const { return modelName; }
 
+juce::String AmpPluginProcessorBase::getPresetName() const
+{
+    const juce::SpinLock::ScopedLockType lock (presetNameLock);
+    return presetName;
+}
+
+void AmpPluginProcessorBase::setPresetName (const juce::String& name)
+{
+    const juce::SpinLock::ScopedLockType lock (presetNameLock);
+    presetName = name;
+}
+
+presets::PresetCatalogue AmpPluginProcessorBase::getPresetCatalogue() const { return {}; }
+
 void AmpPluginProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const juce::dsp::ProcessSpec baseSpec {
@@ -61,6 +76,7 @@ void AmpPluginProcessorBase::prepareToPlay (double sampleRate, int maximumExpect
 
     readFrameworkParameters();
     pushModelParameters();
+    chain.setMonoInput (getTotalNumInputChannels() == 1);
     chain.prepare (baseSpec);
     setLatencySamples (chain.getOversamplingLatency());
     bypass.prepare (baseSpec.sampleRate, maximumOversamplingLatency(), (int) baseSpec.maximumBlockSize, (int) baseSpec.numChannels);
@@ -207,6 +223,8 @@ void AmpPluginProcessorBase::postLatencyReport()
         latencyFollower.reportNow();
     });
 }
+
+void AmpPluginProcessorBase::setEditorScale (float scale) noexcept { editorScale.store (editor_scale::clampScale (scale)); }
 
 double AmpPluginProcessorBase::getTailLengthSeconds() const { return 2.5; }
 bool AmpPluginProcessorBase::acceptsMidi() const { return false; }

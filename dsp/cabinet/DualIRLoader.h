@@ -39,6 +39,18 @@ public:
     juce::String getDisplayName (Slot slot) const;
     int getIRSampleRate (Slot slot) const;
 
+    /** The loaded IR's length at its own rate (after the two-second cut), in milliseconds. */
+    int getIRLengthMs (Slot slot) const;
+
+    /** Level match: a user IR in this slot is scaled to the stock cabinets' energy. Switching
+        rebuilds the slot's current file, which then crossfades in. Stock cabinets are never
+        scaled. Off by default. */
+    void setLevelMatch (Slot slot, bool shouldMatch);
+    bool getLevelMatch (Slot slot) const;
+
+    /** The gain the slot's level match applied to its current IR, in dB; 0 when none. */
+    float getLevelMatchGainDb (Slot slot) const;
+
     /** For offline rendering: waits until no request is pending or being built in either slot,
         so that every finished engine is claimed at the next `process`, at most `timeoutMs`.
         Returns false at once when nothing can move on before more audio is processed (before
@@ -74,6 +86,9 @@ private:
         int currentStockIndex = 0;
         juce::String currentPath;
         juce::String displayName { "Loading..." };
+        int irLengthMs = 0;
+        bool levelMatch = false;
+        float levelMatchGainDb = 0.0f;
         bool loadInFlight = false;   // taken by the worker, not yet handed over or dropped
     };
 

@@ -3,6 +3,7 @@
 
 #include "RealtimeCounting.h"
 #include "plugin/CleanAmpProcessor.h"
+#include "ui/presets/PresetSession.h"
 
 #include <gtest/gtest.h>
 
@@ -133,11 +134,33 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocatesFreesOrLocks)
               f.set ("clean_trem_speed", 9.0f);
               f.set ("clean_trem_intensity", 7.0f);
           } },
+        { "gate switched off while closed",
+          [] (RealtimeProcessorFixture& f)
+          {
+              f.set ("input_gain", -24.0f);
+              f.set ("gate_threshold", -20.0f);
+              f.processBlocks (40);
+              f.set ("gate_threshold", -80.0f);
+          } },
         { "rate change followed by prepare",
           [] (RealtimeProcessorFixture& f)
           {
               f.processor.setRateAndBufferSizeDetails (44100.0, blockSize);
               f.processor.prepareToPlay (44100.0, blockSize);
+          } },
+        { "192 kHz host, then a factor switch to 8x",
+          [] (RealtimeProcessorFixture& f)
+          {
+              f.processor.setRateAndBufferSizeDetails (192000.0, blockSize);
+              f.processor.prepareToPlay (192000.0, blockSize);
+              f.set ("os_factor", 2.0f);
+          } },
+        { "presets loaded through the state restore",
+          [] (RealtimeProcessorFixture& f)
+          {
+              amp_ui::presets::PresetSession session (f.processor);
+              for (const char* name : { "Edge of Breakup", "Surf Spring" })
+                  EXPECT_EQ (session.load (*session.getLibrary().find (name)), "");
           } },
         { "release and process without prepare", [] (RealtimeProcessorFixture& f) { f.processor.releaseResources(); } },
         { "host bypass", [] (RealtimeProcessorFixture& f) { f.hostBypass = true; } },
