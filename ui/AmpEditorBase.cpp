@@ -1,6 +1,7 @@
 #include "ui/AmpEditorBase.h"
 #include "ui/AmpEditorBackground.h"
 #include "ui/AmpParameterIds.h"
+#include "ui/IRSourceStatus.h"
 #include "dsp/cabinet/StockCabinetNames.h"
 
 namespace amp_ui
@@ -312,8 +313,15 @@ void AmpEditorBase::timerCallback()
 
     const auto rateA = loader.getIRSampleRate (Slot::A);
     const auto rateB = loader.getIRSampleRate (Slot::B);
-    irAStatusLabel.setText (statusLine ("IR A: ", loader.getDisplayName (Slot::A), rateA), juce::dontSendNotification);
-    irBStatusLabel.setText (statusLine ("IR B: ", loader.getDisplayName (Slot::B), rateB), juce::dontSendNotification);
+    // A restored project says when a slot plays its saved copy or has lost its file.
+    const auto lineFor = [&loader] (const juce::String& prefix, Slot slot, int rate)
+    {
+        const auto name = loader.getDisplayName (slot);
+        const auto restored = restoredSourceStatus (prefix, loader.getSourceNote (slot), name);
+        return restored.isNotEmpty() ? restored : statusLine (prefix, name, rate);
+    };
+    irAStatusLabel.setText (lineFor ("IR A: ", Slot::A, rateA), juce::dontSendNotification);
+    irBStatusLabel.setText (lineFor ("IR B: ", Slot::B, rateB), juce::dontSendNotification);
 
     repaint (sagMeterArea);
 }

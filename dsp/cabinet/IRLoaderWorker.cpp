@@ -4,6 +4,8 @@
 #include "dsp/cabinet/IRDecoder.h"
 #include "dsp/cabinet/IRResampler.h"
 
+#include <utility>
+
 namespace amp_dsp
 {
 void DualIRLoader::run()
@@ -35,6 +37,18 @@ void DualIRLoader::run()
     }
 }
 
+namespace
+{
+// What a save stores for the loaded source: the audio of a user file as loaded, before any
+// conversion to the processing rate; the saved copy itself when that is what loaded.
+std::shared_ptr<const EmbeddedIR> copyToSave (const IRRequest& request, const LoadedIR& loaded)
+{
+    if (loaded.origin == IRSourceOrigin::userFile)
+        return makeEmbeddedIR (loaded.buffer, loaded.nativeRate, fileNameOfPath (request.path));
+    return loaded.origin == IRSourceOrigin::embeddedCopy ? request.embedded : nullptr;
+}
+} // namespace
+
 bool DualIRLoader::serviceSlot (SlotState& slot)
 {
     IRRequest request;
@@ -44,8 +58,7 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
         const std::lock_guard<std::mutex> lock (requestMutex);
         if (! slot.request.pending)
             return false;
-        request = slot.request;
-        slot.request.pending = false;
+        request = std::exchange (slot.request, {});
         slot.loadInFlight = true;
         targetRate = sampleRate;
         requestedRateGeneration = rateGeneration;
@@ -53,16 +66,26 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
 
     LoadedIR loaded;
     const auto ok = loadIRBuffer (request, loaded);
+    auto copy = ok ? copyToSave (request, loaded) : nullptr;
+    const auto copyHash = copy != nullptr ? copy->sha256 : juce::String();
 
-    if (ok)
-        handOver (slot, resampleIR (std::move (loaded.buffer), loaded.nativeRate, targetRate),
-                  loaded.nativeRate, requestedRateGeneration);
+    // A restore of what the slot already plays leaves its engine, and so the sound, alone.
+    const auto sameAudio = ok && request.onlyIfContentChanged && copy != nullptr && copyHash == slot.playingSha256;
 
+    if (ok && ! sameAudio
+        && handOver (slot, resampleIR (std::move (loaded.buffer), loaded.nativeRate, targetRate),
+                     loaded.nativeRate, requestedRateGeneration))
+        slot.playingSha256 = copyHash;
+
+    std::shared_ptr<const EmbeddedIR> released;
     {
         const std::lock_guard<std::mutex> lock (requestMutex);
         // A newer request has already set the name it wants shown.
         if (ok && ! slot.request.pending)
+        {
             slot.displayName = loaded.name;
+            released = settleSource (slot, request, loaded, std::move (copy));
+        }
         slot.loadInFlight = false;
     }
     loadSettled.signal();
@@ -90,16 +113,16 @@ bool DualIRLoader::waitForInactiveEngine (SlotState& slot)
     return ! threadShouldExit();
 }
 
-void DualIRLoader::handOver (SlotState& slot, juce::AudioBuffer<float> ir, double nativeRate, int requestedRateGeneration)
+bool DualIRLoader::handOver (SlotState& slot, juce::AudioBuffer<float> ir, double nativeRate, int requestedRateGeneration)
 {
     if (! waitForInactiveEngine (slot))
-        return;
+        return false;
 
     const std::lock_guard<std::mutex> buildLock (engineBuildMutex);
 
     // prepare changed the rate since this IR was resampled and has queued the slot again.
     if (requestedRateGeneration != rateGeneration)
-        return;
+        return false;
 
     const auto stereo = ir.getNumChannels() > 1 ? juce::dsp::Convolution::Stereo::yes : juce::dsp::Convolution::Stereo::no;
     auto& engine = slot.engines[(size_t) (1 - slot.activeEngine)];
@@ -113,5 +136,6 @@ void DualIRLoader::handOver (SlotState& slot, juce::AudioBuffer<float> ir, doubl
 
     slot.irSampleRate.store (juce::roundToInt (nativeRate));
     slot.fadeState.store (Ready, std::memory_order_release);
+    return true;
 }
 } // namespace amp_dsp
