@@ -27,9 +27,11 @@ void addEmbeddedIRElement (juce::XmlElement& root, const juce::String& slotName,
 std::shared_ptr<const amp_dsp::EmbeddedIR> readEmbeddedIR (const juce::XmlElement& root, const juce::String& slotName,
                                                            const juce::String& savedPath)
 {
+    // Tag names compared exactly, as the parameter tree compares its types: a child that
+    // differs only in case is an unknown one, carried along and never read.
     const juce::XmlElement* element = nullptr;
-    for (const auto* child : root.getChildWithTagNameIterator (embeddedIRTag))
-        if (child->getStringAttribute (slotAttribute) == slotName)
+    for (const auto* child : root.getChildIterator())
+        if (child->getTagName() == embeddedIRTag && child->getStringAttribute (slotAttribute) == slotName)
         {
             element = child;
             break;

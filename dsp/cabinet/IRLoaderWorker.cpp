@@ -66,16 +66,28 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
 
     LoadedIR loaded;
     const auto ok = loadIRBuffer (request, loaded);
-    auto copy = ok ? copyToSave (request, loaded) : nullptr;
-    const auto copyHash = copy != nullptr ? copy->sha256 : juce::String();
 
-    // A restore of what the slot already plays leaves its engine, and so the sound, alone.
-    const auto sameAudio = ok && request.onlyIfContentChanged && copy != nullptr && copyHash == slot.playingSha256;
+    // A restore of what the slot already plays leaves its engine, and so the sound, alone;
+    // that needs the copy first. Otherwise the copy is made after the hand-over, so that a
+    // new file is heard without waiting for it.
+    auto copy = ok && request.onlyIfContentChanged ? copyToSave (request, loaded) : nullptr;
+    const auto sameAudio = copy != nullptr && copy->sha256 == slot.playingSha256;
 
-    if (ok && ! sameAudio
-        && handOver (slot, resampleIR (std::move (loaded.buffer), loaded.nativeRate, targetRate),
-                     loaded.nativeRate, requestedRateGeneration))
-        slot.playingSha256 = copyHash;
+    if (ok && ! sameAudio)
+    {
+        juce::AudioBuffer<float> ir;
+        if (copy == nullptr && loaded.origin == IRSourceOrigin::userFile)
+            ir.makeCopyOf (loaded.buffer); // the copy to save is made from it below
+        else
+            ir = std::move (loaded.buffer);
+
+        const auto handedOver = handOver (slot, resampleIR (std::move (ir), loaded.nativeRate, targetRate),
+                                          loaded.nativeRate, requestedRateGeneration);
+        if (copy == nullptr)
+            copy = copyToSave (request, loaded);
+        if (handedOver)
+            slot.playingSha256 = copy != nullptr ? copy->sha256 : juce::String();
+    }
 
     std::shared_ptr<const EmbeddedIR> released;
     {

@@ -26,7 +26,7 @@ void setUserFile (juce::XmlElement& root, const char* pathAttribute, const char*
     for (auto* child = root.getFirstChildElement(); child != nullptr;)
     {
         auto* next = child->getNextElement();
-        if (child->hasTagName ("EMBEDDED_IR") && child->getStringAttribute ("slot") == slotName)
+        if (child->getTagName() == "EMBEDDED_IR" && child->getStringAttribute ("slot") == slotName)
             root.removeChildElement (child, true);
         child = next;
     }
