@@ -440,3 +440,31 @@ TEST_F (PortableProject, TheLongestStereoCopyAt96kHzPassesTheStateChecks)
     EXPECT_EQ (reopened.loader().getSourceNote (Slot::B).origin, Origin::embeddedCopy);
     EXPECT_EQ (reopened.loader().getIRSampleRate (Slot::B), 96000);
 }
+
+TEST_F (PortableProject, TheCopyKeepsPlayingWhenTheHostChangesRate)
+{
+    PlayedProcessor original;
+    chooseCabInB (original);
+    const auto state = original.save();
+    ASSERT_TRUE (cab.deleteFile());
+
+    PlayedProcessor reopened;
+    reopened.restore (state);
+    reopened.settle();
+    reopened.processor.prepareToPlay (44100.0, PlayedProcessor::blockSize);
+    reopened.settle();
+
+    EXPECT_EQ (reopened.describe (Slot::B), "Cab, 44100 Hz, path \"" + cab.getFullPathName().toStdString() + "\", note 3 \"Cab.wav\"");
+    EXPECT_EQ (reopened.save(), state);
+
+    // It sounds as the file itself does after the same change: the copy was built again.
+    writeWav24 (cab, decayingIR (1, 1500, 0.3f), 44100.0);
+    PlayedProcessor withFile;
+    chooseCabInB (withFile);
+    withFile.processor.prepareToPlay (44100.0, PlayedProcessor::blockSize);
+    withFile.settle();
+    bool allSame = true;
+    for (int i = 0; i < 20; ++i)
+        allSame = sameBits (reopened.block (i), withFile.block (i)) && allSame;
+    EXPECT_TRUE (allSame);
+}
