@@ -5,8 +5,10 @@
 
 #include "ui/AmpParameterIds.h"
 #include "ui/AmpPluginProcessorBase.h"
+#include "ui/EditorScale.h"
 #include "ui/EmbeddedIRElements.h"
 #include "ui/SavedStateInputChecks.h"
+#include "ui/presets/PresetState.h"
 
 #include <cmath>
 
@@ -18,6 +20,10 @@ namespace
 
     const juce::Identifier irAPathAttribute { "irAPath" };
     const juce::Identifier irBPathAttribute { "irBPath" };
+    const juce::Identifier editorWidthAttribute { "editorWidth" };
+    const juce::Identifier editorHeightAttribute { "editorHeight" };
+    const juce::Identifier irALevelMatchAttribute { "irALevelMatch" };
+    const juce::Identifier irBLevelMatchAttribute { "irBLevelMatch" };
     const juce::Identifier parameterType { "PARAM" };
     const juce::Identifier parameterIdAttribute { "id" };
     const juce::Identifier parameterValueAttribute { "value" };
@@ -82,6 +88,12 @@ std::unique_ptr<juce::XmlElement> AmpPluginProcessorBase::createStateXml()
     const auto pathA = loader.getFilePath (Slot::A), pathB = loader.getFilePath (Slot::B);
     state.setProperty (irAPathAttribute, pathA, nullptr);
     state.setProperty (irBPathAttribute, pathB, nullptr);
+    state.setProperty (presets::presetNameAttribute, getPresetName(), nullptr);
+    state.setProperty (irALevelMatchAttribute, loader.getLevelMatch (Slot::A), nullptr);
+    state.setProperty (irBLevelMatchAttribute, loader.getLevelMatch (Slot::B), nullptr);
+    const auto editorSize = editor_scale::sizeAt (getEditorScale());
+    state.setProperty (editorWidthAttribute, editorSize.getWidth(), nullptr);
+    state.setProperty (editorHeightAttribute, editorSize.getHeight(), nullptr);
 
     auto xml = state.createXml();
     if (xml == nullptr)
@@ -103,6 +115,12 @@ bool AmpPluginProcessorBase::restoreFromXml (const juce::XmlElement& xml)
     auto restored = juce::ValueTree::fromXml (xml);
     const auto pathA = restored.getProperty (irAPathAttribute).toString();
     const auto pathB = restored.getProperty (irBPathAttribute).toString();
+    setPresetName (restored.getProperty (presets::presetNameAttribute).toString());
+    const auto levelMatchA = (bool) restored.getProperty (irALevelMatchAttribute, false);
+    const auto levelMatchB = (bool) restored.getProperty (irBLevelMatchAttribute, false);
+    // The width alone gives the scale: the aspect ratio is fixed.
+    if (restored.hasProperty (editorWidthAttribute))
+        setEditorScale ((float) (double) restored.getProperty (editorWidthAttribute) / (float) editor_scale::baseWidth);
     // The copies live with the loaded IRs, not in the parameter tree.
     removeEmbeddedIRs (restored);
     dropNaNValues (restored);
@@ -114,6 +132,8 @@ bool AmpPluginProcessorBase::restoreFromXml (const juce::XmlElement& xml)
     restoringIRSlots.store (false);
 
     auto& loader = getIRLoader();
+    loader.setLevelMatch (Slot::A, levelMatchA);
+    loader.setLevelMatch (Slot::B, levelMatchB);
     restoreIRSlot (loader, Slot::A, pathA, readEmbeddedIR (xml, slotName (Slot::A), pathA),
                    *parameters.getRawParameterValue (ids::irAStock));
     restoreIRSlot (loader, Slot::B, pathB, readEmbeddedIR (xml, slotName (Slot::B), pathB),

@@ -10,14 +10,18 @@ namespace amp_dsp
 DualIRLoader::DualIRLoader()
     : juce::Thread ("Kestrune_IRLoaderWorker")
 {
-    startThread (juce::Thread::Priority::background);
+    // Low but ordinary: JUCE's Linux mapping puts a background thread in the idle class,
+    // which busy audio threads starve.
+    startThread (juce::Thread::Priority::low);
 }
 
 DualIRLoader::~DualIRLoader()
 {
+    // The worker looks at the request between pieces of every build and answers within
+    // milliseconds; waiting for it is safe, whereas killing it could leave a lock held.
     signalThreadShouldExit();
     notify();
-    stopThread (3000);
+    stopThread (-1);
 }
 
 // Only scalars and the short name change here, since the host may ask from its audio thread;
@@ -91,6 +95,39 @@ juce::String DualIRLoader::getDisplayName (Slot slot) const
 
 int DualIRLoader::getIRSampleRate (Slot slot) const { return slotState (slot).irSampleRate.load(); }
 
+int DualIRLoader::getIRLengthMs (Slot slot) const
+{
+    const std::lock_guard<std::mutex> lock (requestMutex);
+    return slotState (slot).irLengthMs;
+}
+
+void DualIRLoader::setLevelMatch (Slot slot, bool shouldMatch)
+{
+    {
+        const std::lock_guard<std::mutex> lock (requestMutex);
+        auto& s = slotState (slot);
+        if (s.levelMatch == shouldMatch)
+            return;
+        s.levelMatch = shouldMatch;
+        if (! s.currentIsFile || s.request.pending)
+            return;
+        s.request = rebuildOfCurrentSource (s);
+    }
+    notify();
+}
+
+bool DualIRLoader::getLevelMatch (Slot slot) const
+{
+    const std::lock_guard<std::mutex> lock (requestMutex);
+    return slotState (slot).levelMatch;
+}
+
+float DualIRLoader::getLevelMatchGainDb (Slot slot) const
+{
+    const std::lock_guard<std::mutex> lock (requestMutex);
+    return slotState (slot).levelMatchGainDb;
+}
+
 void DualIRLoader::prepare (const juce::dsp::ProcessSpec& spec)
 {
     const auto newRate = usableSampleRate (spec.sampleRate);
@@ -125,7 +162,7 @@ void DualIRLoader::prepare (const juce::dsp::ProcessSpec& spec)
             sizeAndClear (s.wetBuffer);
             sizeAndClear (s.incomingBuffer);
             s.fadeLength = juce::jmax (64, juce::roundToInt (sampleRate * 0.02));
-            s.fadePosition = 0;
+            finishCrossfade (s);
             for (auto& engine : s.engines)
                 engine.prepare (engineSpec);
         }

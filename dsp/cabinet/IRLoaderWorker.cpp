@@ -2,6 +2,7 @@
 // convolution engine into the slot's inactive engine for the audio thread to claim.
 #include "dsp/cabinet/DualIRLoader.h"
 #include "dsp/cabinet/IRDecoder.h"
+#include "dsp/cabinet/IRLevelMatch.h"
 #include "dsp/cabinet/IRResampler.h"
 
 #include <utility>
@@ -54,6 +55,7 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
     IRRequest request;
     double targetRate;
     int requestedRateGeneration;
+    bool levelMatch;
     {
         const std::lock_guard<std::mutex> lock (requestMutex);
         if (! slot.request.pending)
@@ -62,31 +64,41 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
         slot.loadInFlight = true;
         targetRate = sampleRate;
         requestedRateGeneration = rateGeneration;
+        levelMatch = slot.levelMatch && request.isFile;
     }
 
     LoadedIR loaded;
     const auto ok = loadIRBuffer (request, loaded);
+    const auto lengthMs = ok ? juce::roundToInt (1000.0 * loaded.buffer.getNumSamples() / loaded.nativeRate) : 0;
+    auto gain = 1.0f;
 
     // A restore of what the slot already plays leaves its engine, and so the sound, alone;
     // that needs the copy first. Otherwise the copy is made after the hand-over, so that a
     // new file is heard without waiting for it.
     auto copy = ok && request.onlyIfContentChanged ? copyToSave (request, loaded) : nullptr;
-    const auto sameAudio = copy != nullptr && copy->sha256 == slot.playingSha256;
+    const auto playingKey = [&copy, levelMatch]
+    { return copy != nullptr ? copy->sha256 + (levelMatch ? " matched" : "") : juce::String(); };
+    const auto sameAudio = copy != nullptr && playingKey() == slot.playingKey;
 
     if (ok && ! sameAudio)
     {
-        juce::AudioBuffer<float> ir;
+        juce::AudioBuffer<float> decoded;
         if (copy == nullptr && loaded.origin == IRSourceOrigin::userFile)
-            ir.makeCopyOf (loaded.buffer); // the copy to save is made from it below
+            decoded.makeCopyOf (loaded.buffer); // the copy to save is made from it below
         else
-            ir = std::move (loaded.buffer);
+            decoded = std::move (loaded.buffer);
 
-        const auto handedOver = handOver (slot, resampleIR (std::move (ir), loaded.nativeRate, targetRate),
-                                          loaded.nativeRate, requestedRateGeneration);
+        auto ir = resampleIR (std::move (decoded), loaded.nativeRate, targetRate, [this] { return threadShouldExit(); });
+        if (levelMatch)
+        {
+            gain = levelMatchGain (ir);
+            ir.applyGain (gain);
+        }
+        const auto handedOver = handOver (slot, std::move (ir), loaded.nativeRate, requestedRateGeneration);
         if (copy == nullptr)
             copy = copyToSave (request, loaded);
         if (handedOver)
-            slot.playingSha256 = copy != nullptr ? copy->sha256 : juce::String();
+            slot.playingKey = playingKey();
     }
 
     std::shared_ptr<const EmbeddedIR> released;
@@ -96,6 +108,9 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
         if (ok && ! slot.request.pending)
         {
             slot.displayName = loaded.name;
+            slot.irLengthMs = lengthMs;
+            if (! sameAudio)
+                slot.levelMatchGainDb = juce::Decibels::gainToDecibels (gain, -200.0f);
             released = settleSource (slot, request, loaded, std::move (copy));
         }
         slot.loadInFlight = false;

@@ -75,7 +75,7 @@ TEST_F (RestoredIrStatus, SaysWhereSlotBsSoundComesFrom)
 
     writeCabinet (cab, 0.7f);
     reopen (withCopy);
-    expectStatusB ("IR B: Cab.wav (changed since saved)");
+    expectStatusB ("IR B: Cab.wav (changed since saved, 48000 Hz, 11 ms)");
 
     ASSERT_TRUE (cab.deleteFile());
     reopen (withCopy);

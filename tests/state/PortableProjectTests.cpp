@@ -54,6 +54,17 @@ juce::String withPath (const juce::MemoryBlock& state, const juce::String& path)
     return decode (state).text.replace ("irBPath=\"" + fixturePath + "\"", "irBPath=\"" + path + "\"");
 }
 
+/** The saved text as states were before copies and the settings other features add as root
+    attributes (the preset's name, the editor's size, level matching): the two paths stay. */
+juce::String withOnlyTheOriginalRootAttributes (const juce::MemoryBlock& state)
+{
+    auto root = rootOf (state);
+    for (int i = root->getNumAttributes(); --i >= 0;)
+        if (const auto name = root->getAttributeName (i); name != "irAPath" && name != "irBPath")
+            root->removeAttribute (name);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> " + root->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
 juce::MemoryBlock rewrapped (const juce::XmlElement& root)
 {
     return wrapText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> " + root.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
@@ -166,7 +177,6 @@ TEST_F (PortableProject, SaveCarriesTheUserFileAsLoadedAfterTheParameters)
     const auto root = rootOf (p.save());
     ASSERT_NE (root, nullptr);
 
-    ASSERT_EQ (root->getNumAttributes(), 2);
     EXPECT_EQ (root->getStringAttribute ("irBPath"), cab.getFullPathName());
     ASSERT_EQ (root->getNumChildElements(), 19);
     for (int i = 0; i < 18; ++i)
@@ -308,12 +318,16 @@ TEST_F (PortableProject, RestoringWhatPlaysMidPlayLeavesTheOutputBitIdentical)
         bool fileGoneFirst;
         std::function<void (juce::XmlElement&)> edit;
         bool outputChanges;
+        bool levelMatchedB = false;
     } cases[] = {
         { "B on its file, the same state", false, sameStockChoice, false },
         { "B on its file, a state with another unused stock choice for B", false, otherStockChoiceForB, false },
         { "B on its file, a state saved before copies", false, noCopies, false },
         { "B on the copy of its file, which is gone", true, sameStockChoice, false },
+        { "B on its file at a matched level, the same state", false, sameStockChoice, false, true },
         { "control: a state that puts B on its stock cabinet", false, bOnStock, true },
+        { "control: a state without B's level matching", false,
+          [] (juce::XmlElement& root) { root.setAttribute ("irBLevelMatch", 0); }, true, true },
     };
 
     for (const auto& c : cases)
@@ -322,7 +336,11 @@ TEST_F (PortableProject, RestoringWhatPlaysMidPlayLeavesTheOutputBitIdentical)
         writeWav24 (cab, decayingIR (1, 1500, 0.3f), 44100.0);
         PlayedProcessor played, twin;
         for (auto* p : { &played, &twin })
+        {
             chooseCabInB (*p);
+            p->loader().setLevelMatch (Slot::B, c.levelMatchedB);
+            p->settle();
+        }
 
         if (c.fileGoneFirst)
         {
@@ -359,7 +377,7 @@ TEST_F (PortableProject, StatesSavedBeforeCopiesLoadAsBefore)
         PlayedProcessor p;
         p.restore (before);
         p.settle();
-        EXPECT_EQ (p.save(), before) << decode (p.save()).text;
+        EXPECT_EQ (withOnlyTheOriginalRootAttributes (p.save()), decode (before).text);
     }
 
     const auto before = fixture ("pre-userfile-b.state");
@@ -384,7 +402,7 @@ TEST_F (PortableProject, StatesSavedBeforeCopiesLoadAsBefore)
         auto savedAgain = rootOf (p.save());
         ASSERT_NE (copyElementOf (*savedAgain, "B"), nullptr);
         savedAgain->deleteAllChildElementsWithTagName ("EMBEDDED_IR");
-        EXPECT_EQ (decode (rewrapped (*savedAgain)).text, text);
+        EXPECT_EQ (withOnlyTheOriginalRootAttributes (rewrapped (*savedAgain)), text);
     }
     {
         SCOPED_TRACE ("B's file missing: the stock choice, as before");
@@ -394,7 +412,7 @@ TEST_F (PortableProject, StatesSavedBeforeCopiesLoadAsBefore)
         p.settle();
         expectSavedSettings (p);
         EXPECT_EQ (p.describe (Slot::B), "4x12 Closed Heavy, 48000 Hz, path \"\", note 4 \"Fixture Cab.wav\"");
-        EXPECT_EQ (decode (p.save()).text, withPath (before, ""));
+        EXPECT_EQ (withOnlyTheOriginalRootAttributes (p.save()), withPath (before, ""));
     }
 }
 
