@@ -2,7 +2,7 @@
 // (two seconds, stereo, 96 kHz, 24-bit), the time to save and to restore it, beside a state
 // of stock cabinets and one naming the file without a copy, as states were saved before.
 // Saves and restores run on the message thread; restores go to a fresh processor at 96 kHz,
-// and "until playing" includes the worker's decode and engine build. Medians of N runs
+// and "until loaded" adds the worker's decode, engine build and copy. Medians of N runs
 // (default 15): state-bench [N].
 #include "plugin/CleanAmpProcessor.h"
 #include "dsp/cabinet/EmbeddedIR.h"
@@ -84,7 +84,7 @@ void report (const char* what, Processor& source, const juce::MemoryBlock* toRes
     }
 
     const auto size = toRestore != nullptr ? toRestore->getSize() : saved.getSize();
-    std::printf ("%-44s %8zu bytes  save %6.2f ms  restore call %6.2f ms  until playing %6.2f ms\n", what, size,
+    std::printf ("%-44s %8zu bytes  save %6.2f ms  restore call %6.2f ms  until loaded %6.2f ms\n", what, size,
                  toRestore != nullptr ? std::nan ("") : median (save), median (restoreCall), median (untilPlaying));
 }
 } // namespace
