@@ -63,7 +63,7 @@ struct Processor
 /** Saves from `source` and restores its state (or `toRestore`) in fresh processors. */
 void report (const char* what, Processor& source, const juce::MemoryBlock* toRestore, int runs)
 {
-    std::vector<double> save, restoreCall, untilPlaying;
+    std::vector<double> save, restoreCall, untilLoaded;
     juce::MemoryBlock saved;
 
     for (int run = 0; run < runs; ++run)
@@ -76,7 +76,7 @@ void report (const char* what, Processor& source, const juce::MemoryBlock* toRes
         restoreCall.push_back (millisecondsOf ([&] { fresh.processor.setStateInformation (state.getData(), (int) state.getSize()); }));
         Processor another;
         another.settle();
-        untilPlaying.push_back (millisecondsOf ([&]
+        untilLoaded.push_back (millisecondsOf ([&]
         {
             another.processor.setStateInformation (state.getData(), (int) state.getSize());
             another.settle();
@@ -85,7 +85,7 @@ void report (const char* what, Processor& source, const juce::MemoryBlock* toRes
 
     const auto size = toRestore != nullptr ? toRestore->getSize() : saved.getSize();
     std::printf ("%-44s %8zu bytes  save %6.2f ms  restore call %6.2f ms  until loaded %6.2f ms\n", what, size,
-                 toRestore != nullptr ? std::nan ("") : median (save), median (restoreCall), median (untilPlaying));
+                 toRestore != nullptr ? std::nan ("") : median (save), median (restoreCall), median (untilLoaded));
 }
 } // namespace
 
