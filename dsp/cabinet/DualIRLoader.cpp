@@ -66,7 +66,6 @@ void DualIRLoader::requestFileIR (Slot slot, const juce::File& file)
         IRRequest request;
         request.pending = true;
         request.isFile = true;
-        request.stockIndex = s.request.stockIndex;
         request.path = file.getFullPathName();
         replaced = std::exchange (s.request, std::move (request));
 

@@ -42,7 +42,6 @@ void DualIRLoader::restoreSource (Slot slot, const SavedSource& source)
             IRRequest request;
             request.pending = true;
             request.isFile = true;
-            request.stockIndex = s.request.stockIndex;
             request.path = source.path;
             request.embedded = source.embedded;
             request.fallbackStockIndex = source.embedded != nullptr ? source.stockIndex : -1;
