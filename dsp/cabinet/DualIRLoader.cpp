@@ -4,6 +4,7 @@
 #include "dsp/cabinet/StockCabinets.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace amp_dsp
 {
@@ -24,19 +25,30 @@ DualIRLoader::~DualIRLoader()
     stopThread (-1);
 }
 
+// Only scalars and the short name change here, since the host may ask from its audio thread;
+// a saved copy the request or the slot still holds is let go by the worker.
+void DualIRLoader::queueStockRequest (SlotState& s, int stockIndex)
+{
+    s.request.pending = true;
+    s.request.isFile = false;
+    s.request.stockIndex = stockIndex;
+    s.request.path.clear();
+    s.request.fallbackStockIndex = -1;
+    s.request.onlyIfContentChanged = false;
+    s.request.keepsNote = false;
+    s.currentIsFile = false;
+    s.currentStockIndex = stockIndex;
+    s.currentPath.clear();
+    s.displayName = getStockIR (stockIndex).displayName;
+}
+
 void DualIRLoader::requestStockIR (Slot slot, int stockIndex)
 {
     {
         const std::lock_guard<std::mutex> lock (requestMutex);
         auto& s = slotState (slot);
-        s.request.pending = true;
-        s.request.isFile = false;
-        s.request.stockIndex = stockIndex;
-        s.request.path.clear();
-        s.currentIsFile = false;
-        s.currentStockIndex = stockIndex;
-        s.currentPath.clear();
-        s.displayName = getStockIR (stockIndex).displayName;
+        queueStockRequest (s, stockIndex);
+        s.note.origin = IRSourceOrigin::stockCabinet;
     }
     notify();
 }
@@ -46,15 +58,24 @@ void DualIRLoader::requestFileIR (Slot slot, const juce::File& file)
     if (! file.existsAsFile())
         return;
 
+    // Dropped after the lock: the worker's copy of the file's audio may be large.
+    IRRequest replaced;
+    std::shared_ptr<const EmbeddedIR> replacedCopy;
     {
         const std::lock_guard<std::mutex> lock (requestMutex);
         auto& s = slotState (slot);
-        s.request.pending = true;
-        s.request.isFile = true;
-        s.request.path = file.getFullPathName();
+        IRRequest request;
+        request.pending = true;
+        request.isFile = true;
+        request.path = file.getFullPathName();
+        replaced = std::exchange (s.request, std::move (request));
+
+        if (! (s.currentIsFile && s.currentPath == file.getFullPathName()))
+            replacedCopy = std::move (s.currentEmbedded);
         s.currentIsFile = true;
         s.currentPath = file.getFullPathName();
         s.displayName = file.getFileNameWithoutExtension();
+        s.note = { IRSourceOrigin::userFile, file.getFileName() };
     }
     notify();
 }
@@ -90,7 +111,7 @@ void DualIRLoader::setLevelMatch (Slot slot, bool shouldMatch)
         s.levelMatch = shouldMatch;
         if (! s.currentIsFile || s.request.pending)
             return;
-        s.request = { true, true, s.currentStockIndex, s.currentPath };
+        s.request = rebuildOfCurrentSource (s);
     }
     notify();
 }
@@ -158,7 +179,7 @@ void DualIRLoader::prepare (const juce::dsp::ProcessSpec& spec)
                 s.switchImmediately.store (true);
                 s.fadeState.store (Idle, std::memory_order_release);
                 if (! s.request.pending)
-                    s.request = { true, s.currentIsFile, s.currentStockIndex, s.currentPath };
+                    s.request = rebuildOfCurrentSource (s);
             }
         }
 
