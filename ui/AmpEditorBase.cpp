@@ -453,6 +453,7 @@ void AmpEditorBase::refreshStatusLine (Slot slot, juce::Label& label)
     status.lengthMs = loader.getIRLengthMs (slot);
     status.levelMatch = loader.getLevelMatch (slot);
     status.levelMatchGainDb = loader.getLevelMatchGainDb (slot);
+    status.sourceNote = loader.getSourceNote (slot);
 
     // A missing file is reported until the slot is asked for something else.
     if (controls.missingFileName.isNotEmpty() && controls.loaderNameWhenMissing != status.filePath + status.displayName)

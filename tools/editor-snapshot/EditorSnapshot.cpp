@@ -1,10 +1,9 @@
 // editor-snapshot: renders the Velmora Clean editor to a PNG without opening a window.
 //
-//   editor-snapshot [--out editor.png] [--scale 1|2] [--size 0.75..2] [--sag <dB>] [--play]
-//                   [--preset NAME]
+//   editor-snapshot [--out editor.png] [--scale 1|2] [--size 0.75..2] [--sag <dB>] [--play] [--preset NAME]
 //
 // The editor belongs to a freshly made processor in its default state, or in the factory or
-// user preset given by --preset. --scale renders the
+// user preset given. --scale renders the
 // picture at that pixel density (as a HiDPI screen would); --size resizes the editor as a user
 // or host does, to that fraction of 940 x 560. --sag shows the supply meter at that reading
 // instead of the processor's (0 dB before any audio has run). --play runs a second of a
@@ -113,8 +112,7 @@ int main (int argc, char** argv)
     const auto options = parseOptions (args);
     if (! options)
     {
-        std::cerr << "usage: editor-snapshot [--out file.png] [--scale 1|2] [--size 0.75..2] [--sag dB] [--play]"
-                     " [--preset NAME]\n";
+        std::cerr << "usage: editor-snapshot [--out file.png] [--scale 1|2] [--size 0.75..2] [--sag dB] [--play] [--preset NAME]\n";
         return 2;
     }
 
