@@ -55,6 +55,10 @@ void WdfTriodeStage::clearNetworkState() noexcept
 {
     couplingWave = 0.0;
     gridWave = 0.0;
+    // At rest the drive is the bias; the curve is rebuilt (and its antiderivative there
+    // taken) at the next sample.
+    curveStep = { params.bias, 0.0 };
+    curveHeadroom = -1.0;
 }
 
 // The steps are forced inline so that processPair sees both channels in one body.
@@ -80,6 +84,7 @@ VELMORA_FORCE_INLINE void WdfTriodeStage::followHeadroom (double headroom) noexc
         curve = TriodeTransferCurve::make (limitedHeadroom, params.positiveSwing, params.negativeSwing,
                                            params.drive, params.bias);
         curveHeadroom = limitedHeadroom;
+        curveStep.previousAntiderivative = curve.antiderivative (curveStep.previousInput);
     }
 }
 
@@ -95,7 +100,7 @@ double WdfTriodeStage::processSample (double x, double headroom) noexcept
     gridDiode.incident (waves.towardsRoot);
     const auto drive = driveFromGridVoltage (grid.scatter (waves, gridDiode.reflected(), couplingWave, gridWave));
     followHeadroom (headroom);
-    return plateOutput (curve (drive));
+    return plateOutput (curve.meanOverStep (curveStep, drive));
 }
 
 void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
@@ -135,14 +140,20 @@ void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second,
         second.followHeadroom (headroom);
         if (first.curve == second.curve)
         {
-            const auto curved = first.curve (lanes2 (firstSamples[n], secondSamples[n]));
+            math::StepMeanState<math::Lanes2> steps {
+                lanes2 (first.curveStep.previousInput, second.curveStep.previousInput),
+                lanes2 (first.curveStep.previousAntiderivative, second.curveStep.previousAntiderivative)
+            };
+            const auto curved = first.curve.meanOverStep (steps, lanes2 (firstSamples[n], secondSamples[n]));
+            first.curveStep = { steps.previousInput[0], steps.previousAntiderivative[0] };
+            second.curveStep = { steps.previousInput[1], steps.previousAntiderivative[1] };
             firstSamples[n] = first.plateOutput (curved[0]);
             secondSamples[n] = second.plateOutput (curved[1]);
         }
         else
         {
-            firstSamples[n] = first.plateOutput (first.curve (firstSamples[n]));
-            secondSamples[n] = second.plateOutput (second.curve (secondSamples[n]));
+            firstSamples[n] = first.plateOutput (first.curve.meanOverStep (first.curveStep, firstSamples[n]));
+            secondSamples[n] = second.plateOutput (second.curve.meanOverStep (second.curveStep, secondSamples[n]));
         }
     }
 }
