@@ -1,4 +1,5 @@
 #include "plugin/CleanAmpProcessor.h"
+#include "plugin/CleanFactoryPresets.h"
 #include "plugin/CleanParameterIds.h"
 #include "ui/AmpParameterIds.h"
 #include "dsp/engine/CleanAmpEngine.h"
@@ -52,12 +53,12 @@ juce::AudioProcessorEditor* CleanAmpProcessor::createEditor()
     };
 
     const std::vector<amp_ui::AmpKnobSpec> knobs {
-        { clean_ids::volume, "VOLUME" },
-        { clean_ids::treble, "TREBLE" },
-        { clean_ids::bass, "BASS" },
-        { clean_ids::reverb, "REVERB" },
-        { clean_ids::tremSpeed, "TREM SPEED" },
-        { clean_ids::tremIntensity, "TREM INTENSITY" },
+        { clean_ids::volume, "VOLUME", false, false, "drive of the first triode; high settings break up" },
+        { clean_ids::treble, "TREBLE", false, false, "treble of the passive tone stack" },
+        { clean_ids::bass, "BASS", false, false, "bass of the passive tone stack" },
+        { clean_ids::reverb, "REVERB", false, false, "level of the spring tank" },
+        { clean_ids::tremSpeed, "TREM SPEED", false, false, "rate of the optical tremolo" },
+        { clean_ids::tremIntensity, "TREM INTENSITY", false, false, "depth of the optical tremolo; 0 switches it off" },
     };
 
     // Built from UTF-8 bytes: a plain literal would not carry the bullets through juce::String.
@@ -77,6 +78,11 @@ void CleanAmpProcessor::pushModelParameters()
     for (unsigned int index = 0; index < std::size (knobs); ++index)
         if (knobs[index] != nullptr)
             engine->setParameter (index, knobs[index]->load() * 0.1f);
+}
+
+amp_ui::presets::PresetCatalogue CleanAmpProcessor::getPresetCatalogue() const
+{
+    return { cleanFactoryPresets(), cleanUserPresetFolder() };
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

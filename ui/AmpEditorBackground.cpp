@@ -32,7 +32,9 @@ namespace
 
         g.setColour (captionGrey);
         g.setFont (juce::Font (12.0f, juce::Font::plain));
-        drawLine (g, subtitle, { 52.0f, 36.0f, 460.0f, 18.0f });
+        // Squeezed sideways as far as it must to fit its box, never cut short.
+        g.drawFittedText (subtitle, juce::Rectangle<float> { 52.0f, 36.0f, 460.0f, 18.0f }.toNearestInt(),
+                          juce::Justification::centredLeft, 1, 0.5f);
     }
 
     void paintSagMeter (juce::Graphics& g, const AmpTheme& theme, float sagDb)

@@ -1,16 +1,28 @@
 #include "ui/AmpEditorBase.h"
 #include "ui/AmpEditorBackground.h"
 #include "ui/AmpParameterIds.h"
+#include "ui/ControlTooltips.h"
+#include "ui/EditorScale.h"
+#include "ui/IRFolderStepping.h"
+#include "ui/IRStatusLine.h"
 #include "dsp/cabinet/StockCabinetNames.h"
 
 namespace amp_ui
 {
 namespace
 {
-    constexpr int editorWidth = 940;
-    constexpr int editorHeight = 560;
+    constexpr int editorWidth = editor_scale::baseWidth;
+    constexpr int editorHeight = editor_scale::baseHeight;
     constexpr int statusRefreshMs = 50;
     const juce::Rectangle<int> sagMeterArea { 500, 20, 140, 26 };
+
+    // Where a dropped file goes: each slot's column of the cabinet panel.
+    const juce::Rectangle<int> slotADropArea { 16, 416, 310, 130 };
+    const juce::Rectangle<int> slotBDropArea { 614, 416, 310, 130 };
+
+    using Slot = amp_dsp::DualIRLoader::Slot;
+    const char* slotKey (Slot slot) { return slot == Slot::A ? "ir_a" : "ir_b"; }
+    const char* stockParameterId (Slot slot) { return slot == Slot::A ? ids::irAStock : ids::irBStock; }
 
     const juce::Colour utilityTextColour { 0xffffffff };
 
@@ -38,11 +50,6 @@ namespace
     {
         return [&processor] { return processor.getSagDb(); };
     }
-
-    juce::String statusLine (const juce::String& prefix, const juce::String& name, int sampleRate)
-    {
-        return prefix + name + " (" + juce::String (sampleRate) + " Hz)";
-    }
 } // namespace
 
 AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juce::String& titleText,
@@ -55,8 +62,11 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
       theme (themeToUse),
       lookAndFeel (theme),
       sagReading (processorSagReading (processorToEdit)),
-      fileDialogLauncher (launchAsyncFileDialog)
+      fileDialogLauncher (launchAsyncFileDialog),
+      inputMeter (processorToEdit.getChain().getInputMeter()),
+      outputMeter (processorToEdit.getChain().getOutputMeter())
 {
+    const auto openingScale = processorRef.getEditorScale();
     using Tree = juce::AudioProcessorValueTreeState;
     auto& tree = processorRef.getValueTree();
 
@@ -71,11 +81,13 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     osFactorBox.setComponentID (ids::osFactor);
     addAndMakeVisible (osFactorBox);
     osFactorAttachment = std::make_unique<Tree::ComboBoxAttachment> (tree, ids::osFactor, osFactorBox);
+    describeControl (osFactorBox, ids::osFactor, {});
 
     osModeBox.addItemList ({ "IIR (Min-Phase)", "Linear Phase" }, 1);
     osModeBox.setComponentID (ids::osMode);
     addAndMakeVisible (osModeBox);
     osModeAttachment = std::make_unique<Tree::ComboBoxAttachment> (tree, ids::osMode, osModeBox);
+    describeControl (osModeBox, ids::osMode, {});
 
     for (const auto& modelControl : modelControls)
         addModelControl (modelControl);
@@ -86,37 +98,45 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     };
     for (const auto& [paramId, caption] : utilityControls)
         addKnobControl (utilityKnobs, paramId, caption, utilityTextColour);
+    for (auto& knob : utilityKnobs)
+        describeControl (knob->slider, knob->slider.getComponentID(), {});
 
     cabBypassButton.setButtonText ("CAB BYPASS");
     cabBypassButton.setClickingTogglesState (true);
     cabBypassButton.setComponentID (ids::cabBypass);
     addAndMakeVisible (cabBypassButton);
     cabBypassAttachment = std::make_unique<Tree::ButtonAttachment> (tree, ids::cabBypass, cabBypassButton);
+    describeControl (cabBypassButton, ids::cabBypass, {});
 
     phaseInvertButton.setButtonText ("PHASE INV B");
     phaseInvertButton.setClickingTogglesState (true);
     phaseInvertButton.setComponentID (ids::irPhaseInvert);
     addAndMakeVisible (phaseInvertButton);
     phaseInvertAttachment = std::make_unique<Tree::ButtonAttachment> (tree, ids::irPhaseInvert, phaseInvertButton);
+    describeControl (phaseInvertButton, ids::irPhaseInvert, {});
 
     irAStockBox.addItemList (stockCabinetChoices(), 1);
     irAStockBox.setComponentID (ids::irAStock);
     addAndMakeVisible (irAStockBox);
     irAStockAttachment = std::make_unique<Tree::ComboBoxAttachment> (tree, ids::irAStock, irAStockBox);
+    describeControl (irAStockBox, ids::irAStock, {});
 
     irBStockBox.addItemList (stockCabinetChoices(), 1);
     irBStockBox.setComponentID (ids::irBStock);
     addAndMakeVisible (irBStockBox);
     irBStockAttachment = std::make_unique<Tree::ComboBoxAttachment> (tree, ids::irBStock, irBStockBox);
+    describeControl (irBStockBox, ids::irBStock, {});
 
     loadIrAButton.setButtonText ("Load IR A WAV...");
     loadIrAButton.setComponentID ("ir_a:load");
-    loadIrAButton.onClick = [this] { browseForWav (amp_dsp::DualIRLoader::Slot::A); };
+    loadIrAButton.onClick = [this] { browseForWav (Slot::A); };
+    loadIrAButton.setTooltip ("Load a WAV impulse response into slot A (or drop one onto the slot)");
     addAndMakeVisible (loadIrAButton);
 
     loadIrBButton.setButtonText ("Load IR B WAV...");
     loadIrBButton.setComponentID ("ir_b:load");
-    loadIrBButton.onClick = [this] { browseForWav (amp_dsp::DualIRLoader::Slot::B); };
+    loadIrBButton.onClick = [this] { browseForWav (Slot::B); };
+    loadIrBButton.setTooltip ("Load a WAV impulse response into slot B (or drop one onto the slot)");
     addAndMakeVisible (loadIrBButton);
 
     irAStatusLabel.setComponentID ("ir_a:status");
@@ -137,12 +157,34 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     blendSlider.setComponentID (ids::irBlend);
     addAndMakeVisible (blendSlider);
     blendAttachment = std::make_unique<Tree::SliderAttachment> (tree, ids::irBlend, blendSlider);
+    describeControl (blendSlider, ids::irBlend, {});
+
+    addSlotControls (Slot::A);
+    addSlotControls (Slot::B);
+
+    inputMeter.setComponentID ("input_meter");
+    inputMeter.setTooltip ("Input level after INPUT, before the gate: RMS bars, peaks above them, "
+                           "a 1.5 s peak hold; the lamp lights above 0 dBFS until clicked");
+    addAndMakeVisible (inputMeter);
+    outputMeter.setComponentID ("output_meter");
+    outputMeter.setTooltip ("Output level after OUTPUT: RMS bars, peaks above them, "
+                            "a 1.5 s peak hold; the lamp lights above 0 dBFS until clicked");
+    addAndMakeVisible (outputMeter);
+
+    addAndMakeVisible (presetBar);
 
     // The value boxes were made while their sliders had no parent, from the framework's default
     // colours; this remakes them from the editor's look and feel (transparent outline).
     sendLookAndFeelChange();
 
-    setSize (editorWidth, editorHeight);
+    setResizable (true, true);
+    setResizeLimits (editor_scale::sizeAt (editor_scale::minimum).getWidth(), editor_scale::sizeAt (editor_scale::minimum).getHeight(),
+                     editor_scale::sizeAt (editor_scale::maximum).getWidth(), editor_scale::sizeAt (editor_scale::maximum).getHeight());
+    getConstrainer()->setFixedAspectRatio ((double) editorWidth / (double) editorHeight);
+
+    const auto openingSize = editor_scale::sizeAt (openingScale);
+    setSize (openingSize.getWidth(), openingSize.getHeight());
+    lastRefreshMs = juce::Time::getMillisecondCounterHiRes();
     startTimer (statusRefreshMs);
 }
 
@@ -155,7 +197,7 @@ AmpEditorBase::~AmpEditorBase()
 void AmpEditorBase::setSagReading (std::function<float()> newSagReading)
 {
     sagReading = newSagReading != nullptr ? std::move (newSagReading) : processorSagReading (processorRef);
-    repaint (sagMeterArea);
+    repaint (sagMeterArea.transformedBy (contentTransform()));
 }
 
 void AmpEditorBase::setFileDialogLauncher (FileDialogLauncher newLauncher)
@@ -176,6 +218,7 @@ void AmpEditorBase::addModelControl (const AmpKnobSpec& modelControl)
         toggle->button.setComponentID (modelControl.paramId);
         addAndMakeVisible (toggle->button);
         toggle->attachment = std::make_unique<Tree::ButtonAttachment> (tree, modelControl.paramId, toggle->button);
+        describeControl (toggle->button, modelControl.paramId, modelControl.description);
         modelToggles.push_back (std::move (toggle));
     }
     else if (modelControl.isChoice)
@@ -188,11 +231,13 @@ void AmpEditorBase::addModelControl (const AmpKnobSpec& modelControl)
         choice->box.setComponentID (modelControl.paramId);
         addAndMakeVisible (choice->box);
         choice->attachment = std::make_unique<Tree::ComboBoxAttachment> (tree, modelControl.paramId, choice->box);
+        describeControl (choice->box, modelControl.paramId, modelControl.description);
         modelChoices.push_back (std::move (choice));
     }
     else
     {
         addKnobControl (modelKnobs, modelControl.paramId, modelControl.label, theme.knobText);
+        describeControl (modelKnobs.back()->slider, modelControl.paramId, modelControl.description);
     }
 }
 
@@ -212,6 +257,8 @@ void AmpEditorBase::addKnobControl (KnobControls& knobs, const juce::String& par
 
     knob->attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
         processorRef.getValueTree(), paramId, knob->slider);
+    if (auto* parameter = processorRef.getValueTree().getParameter (paramId))
+        knob->slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
     knobs.push_back (std::move (knob));
 }
 
@@ -227,19 +274,74 @@ void AmpEditorBase::styleStatusLabel (juce::Label& label)
     label.setFont (juce::Font (11.0f, juce::Font::plain));
 }
 
+void AmpEditorBase::describeControl (juce::SettableTooltipClient& control, const juce::String& paramId,
+                                     const juce::String& whatItDoes)
+{
+    if (auto* parameter = processorRef.getValueTree().getParameter (paramId))
+        control.setTooltip (parameterTooltip (*parameter, whatItDoes.isNotEmpty() ? whatItDoes
+                                                                                  : frameworkControlDescription (paramId)));
+}
+
+void AmpEditorBase::addSlotControls (Slot slot)
+{
+    auto& controls = slotControls (slot);
+    const juce::String key (slotKey (slot));
+    const juce::String name (slot == Slot::A ? "A" : "B");
+
+    controls.previous.setComponentID (key + ":previous");
+    controls.previous.setTooltip ("Previous IR " + name + ": the WAV file before this one in its folder, "
+                                  "or the previous built-in cabinet");
+    controls.previous.onClick = [this, slot] { stepSlot (slot, -1); };
+    addAndMakeVisible (controls.previous);
+
+    controls.next.setComponentID (key + ":next");
+    controls.next.setTooltip ("Next IR " + name + ": the WAV file after this one in its folder, "
+                              "or the next built-in cabinet");
+    controls.next.onClick = [this, slot] { stepSlot (slot, 1); };
+    addAndMakeVisible (controls.next);
+
+    controls.levelMatch.setComponentID (key + ":level_match");
+    controls.levelMatch.setClickingTogglesState (true);
+    controls.levelMatch.setToggleState (processorRef.getIRLoader().getLevelMatch (slot), juce::dontSendNotification);
+    controls.levelMatch.setTooltip ("Level match " + name + " (on or off): plays a user IR at the loudness of the "
+                                    "built-in cabinets; the status line shows the gain applied");
+    controls.levelMatch.onClick = [this, slot]
+    { processorRef.getIRLoader().setLevelMatch (slot, slotControls (slot).levelMatch.getToggleState()); };
+    addAndMakeVisible (controls.levelMatch);
+}
+
+juce::AffineTransform AmpEditorBase::contentTransform() const
+{
+    return contentScale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (contentScale);
+}
+
+void AmpEditorBase::applyContentScale()
+{
+    const auto transform = contentTransform();
+    for (auto* child : getChildren())
+        if (child != resizableCorner.get() && child != &tooltipWindow && child->getTransform() != transform)
+            child->setTransform (transform);
+}
+
+void AmpEditorBase::childrenChanged() { applyContentScale(); }
+
 void AmpEditorBase::paint (juce::Graphics& g)
 {
-    paintEditorBackground (g, getWidth(), theme, title, subtitle, sagReading());
+    g.fillAll (theme.background);
+    g.addTransform (contentTransform());
+    paintEditorBackground (g, editorWidth, theme, title, subtitle, sagReading());
 }
 
 void AmpEditorBase::resized()
 {
-    const auto width = getWidth();
+    // Everything is laid out at 100 %; one transform draws it at the editor's size.
+    const auto width = editorWidth;
     const auto centre = (width - 60) / 2;
 
     oversamplingLabel.setBounds (650, 8, 270, 14);
     osFactorBox.setBounds (650, 24, 90, 26);
     osModeBox.setBounds (748, 24, 172, 26);
+    presetBar.setBounds (252, 9, 238, 24);
 
     layoutModelRow (width);
     layoutUtilityRow (width);
@@ -255,8 +357,27 @@ void AmpEditorBase::resized()
     loadIrBButton.setBounds (width - 220, 478, 190, 26);
     irBStatusLabel.setBounds (width - 260, 508, 230, 20);
     irBStatusLabel.setJustificationType (juce::Justification::centredRight);
+    layoutSlotControls();
+
+    contentScale = editor_scale::fitting (getWidth(), getHeight());
+    applyContentScale();
+    processorRef.setEditorScale (contentScale);
 }
 
+void AmpEditorBase::layoutSlotControls()
+{
+    // Beside each slot's box and button, towards the centre column.
+    slotAControls.levelMatch.setBounds (226, 446, 96, 26);
+    slotAControls.previous.setBounds (226, 478, 46, 26);
+    slotAControls.next.setBounds (276, 478, 46, 26);
+    slotBControls.levelMatch.setBounds (618, 446, 96, 26);
+    slotBControls.previous.setBounds (618, 478, 46, 26);
+    slotBControls.next.setBounds (668, 478, 46, 26);
+
+    // In the empty sides of the INPUT and OUTPUT knob slots, clear of knob and value box.
+    inputMeter.setBounds (42, 316, 36, 76);
+    outputMeter.setBounds (862, 316, 36, 76);
+}
 void AmpEditorBase::layoutModelRow (int width)
 {
     const auto count = (int) (modelChoices.size() + modelKnobs.size() + modelToggles.size());
@@ -307,23 +428,101 @@ void AmpEditorBase::layoutUtilityRow (int width)
 
 void AmpEditorBase::timerCallback()
 {
-    auto& loader = processorRef.getIRLoader();
-    using Slot = amp_dsp::DualIRLoader::Slot;
+    refreshStatusLine (Slot::A, irAStatusLabel);
+    refreshStatusLine (Slot::B, irBStatusLabel);
 
-    const auto rateA = loader.getIRSampleRate (Slot::A);
-    const auto rateB = loader.getIRSampleRate (Slot::B);
-    irAStatusLabel.setText (statusLine ("IR A: ", loader.getDisplayName (Slot::A), rateA), juce::dontSendNotification);
-    irBStatusLabel.setText (statusLine ("IR B: ", loader.getDisplayName (Slot::B), rateB), juce::dontSendNotification);
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const auto elapsedSeconds = juce::jlimit (0.0, 1.0, (now - lastRefreshMs) / 1000.0);
+    lastRefreshMs = now;
+    inputMeter.refresh (elapsedSeconds);
+    outputMeter.refresh (elapsedSeconds);
 
-    repaint (sagMeterArea);
+    repaint (sagMeterArea.transformedBy (contentTransform()));
 }
 
-void AmpEditorBase::browseForWav (amp_dsp::DualIRLoader::Slot slot)
+void AmpEditorBase::refreshStatusLine (Slot slot, juce::Label& label)
+{
+    auto& loader = processorRef.getIRLoader();
+    auto& controls = slotControls (slot);
+
+    IRSlotStatus status;
+    status.prefix = slot == Slot::A ? "IR A: " : "IR B: ";
+    status.filePath = loader.getFilePath (slot);
+    status.displayName = loader.getDisplayName (slot);
+    status.sampleRate = loader.getIRSampleRate (slot);
+    status.lengthMs = loader.getIRLengthMs (slot);
+    status.levelMatch = loader.getLevelMatch (slot);
+    status.levelMatchGainDb = loader.getLevelMatchGainDb (slot);
+
+    // A missing file is reported until the slot is asked for something else.
+    if (controls.missingFileName.isNotEmpty() && controls.loaderNameWhenMissing != status.filePath + status.displayName)
+        controls.missingFileName.clear();
+    status.missingFileName = controls.missingFileName;
+
+    label.setText (irStatusLine (status), juce::dontSendNotification);
+    controls.levelMatch.setToggleState (status.levelMatch, juce::dontSendNotification);
+}
+
+void AmpEditorBase::loadUserFile (Slot slot, const juce::File& file)
+{
+    auto& loader = processorRef.getIRLoader();
+    auto& controls = slotControls (slot);
+
+    if (file.existsAsFile())
+    {
+        controls.missingFileName.clear();
+        loader.requestFileIR (slot, file);
+        return;
+    }
+
+    // What the slot plays now goes on playing; the status line says the file was not there.
+    controls.missingFileName = file.getFileName();
+    controls.loaderNameWhenMissing = loader.getFilePath (slot) + loader.getDisplayName (slot);
+}
+
+void AmpEditorBase::stepSlot (Slot slot, int direction)
+{
+    const auto path = processorRef.getIRLoader().getFilePath (slot);
+    if (path.isNotEmpty())
+    {
+        if (const auto file = stepThroughFolder (juce::File (path), direction); file != juce::File())
+            loadUserFile (slot, file);
+        return;
+    }
+
+    auto* stock = processorRef.getValueTree().getParameter (stockParameterId (slot));
+    if (stock == nullptr)
+        return;
+
+    const auto count = (int) amp_dsp::stockCabinetNames.size();
+    const auto current = juce::roundToInt (stock->convertFrom0to1 (stock->getValue()));
+    const auto stepped = ((current + direction) % count + count) % count;
+    stock->beginChangeGesture();
+    stock->setValueNotifyingHost (stock->convertTo0to1 ((float) stepped));
+    stock->endChangeGesture();
+}
+
+bool AmpEditorBase::isInterestedInFileDrag (const juce::StringArray& files) { return files.size() == 1; }
+
+void AmpEditorBase::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    if (files.size() != 1)
+        return;
+
+    const auto point = juce::Point<float> ((float) x, (float) y).transformedBy (contentTransform().inverted()).toInt();
+    if (slotADropArea.contains (point))
+        loadUserFile (Slot::A, juce::File (files[0]));
+    else if (slotBDropArea.contains (point))
+        loadUserFile (Slot::B, juce::File (files[0]));
+}
+
+void AmpEditorBase::browseForWav (Slot slot)
 {
     const FileDialogRequest request { "Select Cabinet Impulse Response (WAV)", "*.wav;*.WAV",
-                                      juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles };
+                                      juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                      processorRef.getLastIRFolder() };
 
-    auto chooser = std::make_unique<juce::FileChooser> (request.title, juce::File(), request.filePatterns, true, false, nullptr);
+    auto chooser = std::make_unique<juce::FileChooser> (request.title, request.initialFolder, request.filePatterns, true, false, nullptr);
     fileChooser = std::move (chooser);
 
     // Only the dialog of the latest browse, closing while its editor is alive, may load a file.
@@ -331,10 +530,12 @@ void AmpEditorBase::browseForWav (amp_dsp::DualIRLoader::Slot slot)
                         [editor = juce::Component::SafePointer<AmpEditorBase> (this), slot,
                          launched = fileChooser.get()] (const juce::File& result)
                         {
-                            if (editor == nullptr || editor->fileChooser.get() != launched)
+                            if (editor == nullptr || editor->fileChooser.get() != launched || result == juce::File())
                                 return;
-                            if (result.existsAsFile())
-                                editor->processorRef.getIRLoader().requestFileIR (slot, result);
+                            if (result.isDirectory())
+                                return;
+                            editor->processorRef.setLastIRFolder (result.getParentDirectory());
+                            editor->loadUserFile (slot, result);
                         });
 }
 } // namespace amp_ui

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/AmpKnob.h"
 #include "ui/AmpKnobSpecs.h"
 #include "ui/AmpLookAndFeel.h"
 #include "ui/AmpPluginProcessorBase.h"
 #include "ui/AmpTheme.h"
 #include "ui/FileDialogLauncher.h"
+#include "ui/PresetBar.h"
+#include "ui/LevelMeterComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,16 +17,25 @@
 
 namespace amp_ui
 {
-/** The plug-in window every amp model shares: 940 x 560, the model's own controls in the
-    amplifier panel, then input, gate, oversampling, post filters, output and the cabinet
-    section, each attached to its parameter. A model describes it with a title, a subtitle,
-    a theme and its list of controls.
+/** The plug-in window every amp model shares: laid out at 940 x 560, the model's own
+    controls in the amplifier panel, then input, gate, oversampling, post filters, output and
+    the cabinet section, each attached to its parameter. A model describes it with a title, a
+    subtitle, a theme and its list of controls.
+
+    The user and the host resize it from 75 % to 200 % at a fixed aspect ratio. Every child
+    keeps its bounds in 940 x 560 coordinates and is drawn through one scale transform, so a
+    control is added with `addAndMakeVisible` and `setBounds` at 100 % coordinates, and its
+    rectangle in the editor is `getBoundsInParent`. The host's display scale comes on top,
+    through the framework's `setScaleFactor`.
 
     Controls carry component IDs so that they can be found from outside: an attached control
     has its parameter's ID, its caption "<id>:caption"; the oversampling caption is
     "oversampling:caption", the load buttons "ir_a:load" and "ir_b:load", the status lines
-    "ir_a:status" and "ir_b:status". */
+    "ir_a:status" and "ir_b:status", the folder arrows "ir_a:previous" and "ir_a:next" (and B),
+    the level-match switches "ir_a:level_match" and "ir_b:level_match", the meters
+    "input_meter" and "output_meter". */
 class AmpEditorBase : public juce::AudioProcessorEditor,
+                      public juce::FileDragAndDropTarget,
                       private juce::Timer
 {
 public:
@@ -33,6 +45,13 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void childrenChanged() override;
+
+    /** The scale the content is drawn at: the largest that fits the editor's size. */
+    float getContentScale() const noexcept { return contentScale; }
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     const juce::String& getHeaderTitle() const noexcept { return title; }
     const juce::String& getHeaderSubtitle() const noexcept { return subtitle; }
@@ -45,9 +64,11 @@ public:
     void setFileDialogLauncher (FileDialogLauncher newLauncher);
 
 private:
+    using Slot = amp_dsp::DualIRLoader::Slot;
+
     struct KnobControl
     {
-        juce::Slider slider;
+        AmpKnob slider;
         juce::Label caption;
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     };
@@ -67,8 +88,26 @@ private:
 
     using KnobControls = std::vector<std::unique_ptr<KnobControl>>;
 
+    struct SlotControls
+    {
+        juce::TextButton previous { "<" };
+        juce::TextButton next { ">" };
+        juce::TextButton levelMatch { "LEVEL MATCH" };
+        juce::String missingFileName;   // a file asked for that was not there
+        juce::String loaderNameWhenMissing;
+    };
+
     void timerCallback() override;
-    void browseForWav (amp_dsp::DualIRLoader::Slot slot);
+    void browseForWav (Slot slot);
+    void loadUserFile (Slot slot, const juce::File& file);
+    void stepSlot (Slot slot, int direction);
+    void refreshStatusLine (Slot slot, juce::Label& label);
+    void addSlotControls (Slot slot);
+    void describeControl (juce::SettableTooltipClient& control, const juce::String& paramId,
+                          const juce::String& whatItDoes);
+    void applyContentScale();
+    juce::AffineTransform contentTransform() const;
+    SlotControls& slotControls (Slot slot) { return slot == Slot::A ? slotAControls : slotBControls; }
 
     void addModelControl (const AmpKnobSpec& modelControl);
     void addKnobControl (KnobControls& knobs, const juce::String& paramId, const juce::String& caption,
@@ -77,6 +116,7 @@ private:
     void styleStatusLabel (juce::Label& label);
     void layoutModelRow (int width);
     void layoutUtilityRow (int width);
+    void layoutSlotControls();
 
     AmpPluginProcessorBase& processorRef;
     juce::String title;
@@ -102,7 +142,7 @@ private:
     juce::Label irAStatusLabel;
     juce::Label irBStatusLabel;
     juce::Label blendLabel;
-    juce::Slider blendSlider;
+    AmpKnob blendSlider;
     juce::TextButton cabBypassButton;
     juce::TextButton phaseInvertButton;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> irAStockAttachment;
@@ -113,8 +153,17 @@ private:
 
     std::unique_ptr<juce::FileChooser> fileChooser;
 
+    PresetBar presetBar { processorRef };
+    SlotControls slotAControls;
+    SlotControls slotBControls;
+    juce::TooltipWindow tooltipWindow { this };
+    float contentScale = 1.0f;
+    double lastRefreshMs = 0.0;
+
     std::function<float()> sagReading;
     FileDialogLauncher fileDialogLauncher;
+    LevelMeterComponent inputMeter;
+    LevelMeterComponent outputMeter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEditorBase)
 };

@@ -12,5 +12,6 @@ struct AmpKnobSpec
     juce::String label; // caption, or the button text of a toggle
     bool isToggle = false;
     bool isChoice = false;
+    juce::String description {}; // what it does, for its tooltip
 };
 } // namespace amp_ui

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "dsp/chain/AmpChain.h"
+#include "dsp/chain/LatencyMatchedBypass.h"
 #include "ui/OversamplingLatencyFollower.h"
+#include "ui/presets/FactoryPreset.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -28,6 +30,10 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    /** The host's bypass: the input delayed by the reported latency, crossfaded on a toggle. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -60,11 +66,29 @@ public:
     amp_dsp::DualIRLoader& getIRLoader() noexcept { return chain.getLoader(); }
     float getSagDb() const noexcept { return sagDb.load (std::memory_order_relaxed); }
 
+    /** The preset the current setting came from, empty when none is known; the saved state
+        keeps it. Safe from any thread: some hosts save state away from the message thread. */
+    juce::String getPresetName() const;
+    void setPresetName (const juce::String& name);
+
+    /** The model's factory presets and its users' preset folder; none by default. */
+    virtual presets::PresetCatalogue getPresetCatalogue() const;
+    /** The editor's size as a scale of its 940 x 560 layout; kept in the saved state. */
+    float getEditorScale() const noexcept { return editorScale.load(); }
+    void setEditorScale (float scale) noexcept;
+
+    /** The folder the IR file chooser opened last; the next browse starts there. */
+    const juce::File& getLastIRFolder() const noexcept { return lastIRFolder; }
+    void setLastIRFolder (const juce::File& folder) { lastIRFolder = folder; }
+
 protected:
     juce::AudioProcessorValueTreeState parameters;
     amp_dsp::AmpChain chain;
 
 private:
+    void renderBlock (juce::AudioBuffer<float>& buffer, bool bypassed);
+    void processChain (const juce::dsp::AudioBlock<float>& block, bool bypassed) noexcept;
+    int maximumOversamplingLatency() const noexcept;
     void readFrameworkParameters();
     void prepareChannels (juce::AudioBuffer<float>& buffer) const;
     void postLatencyReport();
@@ -72,6 +96,10 @@ private:
     juce::String modelName;
     std::shared_ptr<std::atomic<bool>> aliveFlag;
     std::atomic<float> sagDb { 0.0f };
+    mutable juce::SpinLock presetNameLock;
+    juce::String presetName { presets::defaultPresetName };
+    std::atomic<float> editorScale { 1.0f };
+    juce::File lastIRFolder; // message thread only
 
     std::atomic<float>* inputGain = nullptr;
     std::atomic<float>* gateThreshold = nullptr;
@@ -85,6 +113,8 @@ private:
     std::atomic<float>* postHpf = nullptr;
     std::atomic<float>* postLpf = nullptr;
     std::atomic<float>* outputLevel = nullptr;
+
+    amp_dsp::LatencyMatchedBypass bypass;
 
     // After the chain, which it watches, so that it stops first.
     OversamplingLatencyFollower latencyFollower { *this, chain };

@@ -4,7 +4,9 @@
 
 #include "ui/AmpParameterIds.h"
 #include "ui/AmpPluginProcessorBase.h"
+#include "ui/EditorScale.h"
 #include "ui/SavedStateInputChecks.h"
+#include "ui/presets/PresetState.h"
 
 #include <cmath>
 
@@ -16,6 +18,10 @@ namespace
 
     const juce::Identifier irAPathAttribute { "irAPath" };
     const juce::Identifier irBPathAttribute { "irBPath" };
+    const juce::Identifier editorWidthAttribute { "editorWidth" };
+    const juce::Identifier editorHeightAttribute { "editorHeight" };
+    const juce::Identifier irALevelMatchAttribute { "irALevelMatch" };
+    const juce::Identifier irBLevelMatchAttribute { "irBLevelMatch" };
     const juce::Identifier parameterType { "PARAM" };
     const juce::Identifier parameterIdAttribute { "id" };
     const juce::Identifier parameterValueAttribute { "value" };
@@ -72,6 +78,12 @@ void AmpPluginProcessorBase::getStateInformation (juce::MemoryBlock& destData)
     auto& loader = getIRLoader();
     state.setProperty (irAPathAttribute, loader.getFilePath (Slot::A), nullptr);
     state.setProperty (irBPathAttribute, loader.getFilePath (Slot::B), nullptr);
+    state.setProperty (presets::presetNameAttribute, getPresetName(), nullptr);
+    state.setProperty (irALevelMatchAttribute, loader.getLevelMatch (Slot::A), nullptr);
+    state.setProperty (irBLevelMatchAttribute, loader.getLevelMatch (Slot::B), nullptr);
+    const auto editorSize = editor_scale::sizeAt (getEditorScale());
+    state.setProperty (editorWidthAttribute, editorSize.getWidth(), nullptr);
+    state.setProperty (editorHeightAttribute, editorSize.getHeight(), nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -91,6 +103,12 @@ void AmpPluginProcessorBase::setStateInformation (const void* data, int sizeInBy
     auto restored = juce::ValueTree::fromXml (*xml);
     const auto pathA = restored.getProperty (irAPathAttribute).toString();
     const auto pathB = restored.getProperty (irBPathAttribute).toString();
+    setPresetName (restored.getProperty (presets::presetNameAttribute).toString());
+    const auto levelMatchA = (bool) restored.getProperty (irALevelMatchAttribute, false);
+    const auto levelMatchB = (bool) restored.getProperty (irBLevelMatchAttribute, false);
+    // The width alone gives the scale: the aspect ratio is fixed.
+    if (restored.hasProperty (editorWidthAttribute))
+        setEditorScale ((float) (double) restored.getProperty (editorWidthAttribute) / (float) editor_scale::baseWidth);
     dropNaNValues (restored);
 
     // Stock choices that change here already reach the parameter listener; the requests
@@ -98,6 +116,8 @@ void AmpPluginProcessorBase::setStateInformation (const void* data, int sizeInBy
     parameters.replaceState (restored);
 
     auto& loader = getIRLoader();
+    loader.setLevelMatch (Slot::A, levelMatchA);
+    loader.setLevelMatch (Slot::B, levelMatchB);
     restoreIRSlot (loader, Slot::A, pathA, *parameters.getRawParameterValue (ids::irAStock));
     restoreIRSlot (loader, Slot::B, pathB, *parameters.getRawParameterValue (ids::irBStock));
 }

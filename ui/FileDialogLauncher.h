@@ -12,6 +12,7 @@ struct FileDialogRequest
     juce::String title;
     juce::String filePatterns;
     int flags = 0; // juce::FileBrowserComponent flags
+    juce::File initialFolder; // where the dialog opens; the system's choice when empty
 };
 
 /** Shows `chooser` (built from `request`) and returns at once; `onClosed` later receives the

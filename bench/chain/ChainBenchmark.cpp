@@ -63,7 +63,16 @@ double timesRealTime (juce::AudioBuffer<float>& buffer, ProcessOneBlock&& proces
     return busySeconds > 0.0 ? secondsOfAudio / busySeconds : 0.0;
 }
 
-double timeWholeProcessBlock (int channels, int factorIndex, int mode, int inputs = 0)
+/** A host's automation: a new value for one parameter before every block, gliding 0..1..0
+    over two seconds. */
+double automatedValue (int block)
+{
+    const auto phase = std::fmod ((double) block * blockSize / rate / 2.0, 1.0);
+    return phase < 0.5 ? 2.0 * phase : 2.0 - 2.0 * phase;
+}
+
+double timeWholeProcessBlock (int channels, int factorIndex, int mode, int inputs = 0,
+                              const char* automatedParameter = nullptr)
 {
     if (inputs == 0)
         inputs = channels;
@@ -77,7 +86,14 @@ double timeWholeProcessBlock (int channels, int factorIndex, int mode, int input
 
     juce::AudioBuffer<float> buffer (channels, blockSize);
     juce::MidiBuffer midi;
-    return timesRealTime (buffer, [&] (auto& b) { processor.processBlock (b, midi); });
+    auto* automated = automatedParameter != nullptr ? tree.getParameter (automatedParameter) : nullptr;
+    int block = 0;
+    return timesRealTime (buffer, [&] (auto& b)
+    {
+        if (automated != nullptr)
+            automated->setValueNotifyingHost ((float) automatedValue (block++));
+        processor.processBlock (b, midi);
+    });
 }
 
 double timeEngineAlone (int channels, int factorIndex)
@@ -128,15 +144,21 @@ int printDefaultsOnly (int runs)
     {
         const char* name;
         int inputs, outputs, factorIndex;
+        const char* automated = nullptr;
     };
     const Layout layouts[] = { { "defaults (4x IIR, stereo, 48 kHz, 512)", 2, 2, 1 },
                                { "mono (4x IIR)", 1, 1, 1 },
                                { "mono in, stereo out (4x IIR)", 1, 2, 1 },
-                               { "8x IIR stereo", 2, 2, 2 } };
+                               { "8x IIR stereo", 2, 2, 2 },
+                               { "defaults, bass automated every block", 2, 2, 1, "clean_bass" },
+                               { "defaults, treble automated every block", 2, 2, 1, "clean_treble" },
+                               { "defaults, volume automated every block", 2, 2, 1, "clean_volume" },
+                               { "defaults, input gain automated every block", 2, 2, 1, "input_gain" } };
     std::vector<std::vector<double>> figures (std::size (layouts));
     for (int run = 0; run < runs; ++run)
         for (size_t l = 0; l < std::size (layouts); ++l)
-            figures[l].push_back (timeWholeProcessBlock (layouts[l].outputs, layouts[l].factorIndex, 0, layouts[l].inputs));
+            figures[l].push_back (timeWholeProcessBlock (layouts[l].outputs, layouts[l].factorIndex, 0, layouts[l].inputs,
+                                                                layouts[l].automated));
 
     for (size_t l = 0; l < std::size (layouts); ++l)
     {

@@ -73,6 +73,39 @@ juce::String DualIRLoader::getDisplayName (Slot slot) const
 
 int DualIRLoader::getIRSampleRate (Slot slot) const { return slotState (slot).irSampleRate.load(); }
 
+int DualIRLoader::getIRLengthMs (Slot slot) const
+{
+    const std::lock_guard<std::mutex> lock (requestMutex);
+    return slotState (slot).irLengthMs;
+}
+
+void DualIRLoader::setLevelMatch (Slot slot, bool shouldMatch)
+{
+    {
+        const std::lock_guard<std::mutex> lock (requestMutex);
+        auto& s = slotState (slot);
+        if (s.levelMatch == shouldMatch)
+            return;
+        s.levelMatch = shouldMatch;
+        if (! s.currentIsFile || s.request.pending)
+            return;
+        s.request = { true, true, s.currentStockIndex, s.currentPath };
+    }
+    notify();
+}
+
+bool DualIRLoader::getLevelMatch (Slot slot) const
+{
+    const std::lock_guard<std::mutex> lock (requestMutex);
+    return slotState (slot).levelMatch;
+}
+
+float DualIRLoader::getLevelMatchGainDb (Slot slot) const
+{
+    const std::lock_guard<std::mutex> lock (requestMutex);
+    return slotState (slot).levelMatchGainDb;
+}
+
 void DualIRLoader::prepare (const juce::dsp::ProcessSpec& spec)
 {
     const auto newRate = usableSampleRate (spec.sampleRate);
@@ -107,7 +140,7 @@ void DualIRLoader::prepare (const juce::dsp::ProcessSpec& spec)
             sizeAndClear (s.wetBuffer);
             sizeAndClear (s.incomingBuffer);
             s.fadeLength = juce::jmax (64, juce::roundToInt (sampleRate * 0.02));
-            s.fadePosition = 0;
+            finishCrossfade (s);
             for (auto& engine : s.engines)
                 engine.prepare (engineSpec);
         }

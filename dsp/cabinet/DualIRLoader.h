@@ -12,8 +12,9 @@ namespace amp_dsp
 {
 /** The cabinet stage: two impulse-response slots, each a stock cabinet or a user WAV file.
     Requests come from any thread; a worker of its own decodes, resamples and builds the
-    convolution engines; the audio thread picks finished engines up without locks, with an
-    equal-power crossfade when an IR was already playing, and blends A and B. */
+    convolution engines; the audio thread picks finished engines up without locks, with a
+    crossfade that keeps the level of correlated signals when an IR was already playing
+    (see `crossfadeWeight`), and blends A and B. */
 class DualIRLoader : private juce::Thread
 {
 public:
@@ -37,6 +38,18 @@ public:
     juce::String getDisplayName (Slot slot) const;
     int getIRSampleRate (Slot slot) const;
 
+    /** The loaded IR's length at its own rate (after the two-second cut), in milliseconds. */
+    int getIRLengthMs (Slot slot) const;
+
+    /** Level match: a user IR in this slot is scaled to the stock cabinets' energy. Switching
+        rebuilds the slot's current file, which then crossfades in. Stock cabinets are never
+        scaled. Off by default. */
+    void setLevelMatch (Slot slot, bool shouldMatch);
+    bool getLevelMatch (Slot slot) const;
+
+    /** The gain the slot's level match applied to its current IR, in dB; 0 when none. */
+    float getLevelMatchGainDb (Slot slot) const;
+
     /** For offline rendering: waits until no request is pending or being built in either slot,
         so that every finished engine is claimed at the next `process`, at most `timeoutMs`.
         Returns false at once when nothing can move on before more audio is processed (before
@@ -49,8 +62,13 @@ private:
 
     struct SlotState
     {
-        std::array<juce::dsp::Convolution, 2> engines { juce::dsp::Convolution { juce::dsp::Convolution::NonUniform { 256 } },
-                                                        juce::dsp::Convolution { juce::dsp::Convolution::NonUniform { 256 } } };
+        explicit SlotState (juce::dsp::ConvolutionMessageQueue& queue)
+            : engines { juce::dsp::Convolution { juce::dsp::Convolution::NonUniform { 256 }, queue },
+                        juce::dsp::Convolution { juce::dsp::Convolution::NonUniform { 256 }, queue } }
+        {
+        }
+
+        std::array<juce::dsp::Convolution, 2> engines;
         int activeEngine = 0;
         std::atomic<int> fadeState { Idle };
         std::atomic<int> irSampleRate { 48000 };
@@ -67,6 +85,9 @@ private:
         int currentStockIndex = 0;
         juce::String currentPath;
         juce::String displayName { "Loading..." };
+        int irLengthMs = 0;
+        bool levelMatch = false;
+        float levelMatchGainDb = 0.0f;
         bool loadInFlight = false;   // taken by the worker, not yet handed over or dropped
     };
 
@@ -76,12 +97,16 @@ private:
     void handOver (SlotState& slot, juce::AudioBuffer<float> ir, double nativeRate, int requestedRateGeneration);
 
     void processSlot (SlotState& slot, const juce::dsp::AudioBlock<float>& dry);
+    void finishCrossfade (SlotState& slot);
     static void runEngine (juce::dsp::Convolution& engine, const juce::dsp::AudioBlock<float>& dry, juce::AudioBuffer<float>& out);
 
     SlotState& slotState (Slot slot) { return slots[(size_t) slot]; }
     const SlotState& slotState (Slot slot) const { return slots[(size_t) slot]; }
 
-    std::array<SlotState, 2> slots;
+    // One background thread for all four engines: each queue's thread polls every 10 ms and
+    // takes as long to stop, which a loader of its own per engine paid four times over.
+    juce::dsp::ConvolutionMessageQueue engineMessages;
+    std::array<SlotState, 2> slots { SlotState { engineMessages }, SlotState { engineMessages } };
     mutable std::mutex requestMutex;
 
     // Serialises prepare (and reset) with the worker's engine build, so that they never work

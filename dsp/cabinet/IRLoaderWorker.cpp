@@ -2,6 +2,7 @@
 // convolution engine into the slot's inactive engine for the audio thread to claim.
 #include "dsp/cabinet/DualIRLoader.h"
 #include "dsp/cabinet/IRDecoder.h"
+#include "dsp/cabinet/IRLevelMatch.h"
 #include "dsp/cabinet/IRResampler.h"
 
 namespace amp_dsp
@@ -40,6 +41,7 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
     IRRequest request;
     double targetRate;
     int requestedRateGeneration;
+    bool levelMatch;
     {
         const std::lock_guard<std::mutex> lock (requestMutex);
         if (! slot.request.pending)
@@ -49,20 +51,34 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
         slot.loadInFlight = true;
         targetRate = sampleRate;
         requestedRateGeneration = rateGeneration;
+        levelMatch = slot.levelMatch && request.isFile;
     }
 
     LoadedIR loaded;
     const auto ok = loadIRBuffer (request, loaded);
+    const auto lengthMs = ok ? juce::roundToInt (1000.0 * loaded.buffer.getNumSamples() / loaded.nativeRate) : 0;
+    auto gain = 1.0f;
 
     if (ok)
-        handOver (slot, resampleIR (std::move (loaded.buffer), loaded.nativeRate, targetRate, [this] { return threadShouldExit(); }),
-                  loaded.nativeRate, requestedRateGeneration);
+    {
+        auto ir = resampleIR (std::move (loaded.buffer), loaded.nativeRate, targetRate, [this] { return threadShouldExit(); });
+        if (levelMatch)
+        {
+            gain = levelMatchGain (ir);
+            ir.applyGain (gain);
+        }
+        handOver (slot, std::move (ir), loaded.nativeRate, requestedRateGeneration);
+    }
 
     {
         const std::lock_guard<std::mutex> lock (requestMutex);
         // A newer request has already set the name it wants shown.
         if (ok && ! slot.request.pending)
+        {
             slot.displayName = loaded.name;
+            slot.irLengthMs = lengthMs;
+            slot.levelMatchGainDb = juce::Decibels::gainToDecibels (gain, -200.0f);
+        }
         slot.loadInFlight = false;
     }
     loadSettled.signal();

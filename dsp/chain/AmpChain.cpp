@@ -6,6 +6,7 @@ AmpChain::AmpChain (std::unique_ptr<AmpEngine> engineToUse)
     : engine (std::move (engineToUse))
 {
     stage.setEngine (engine.get());
+    inputStage.setInputMeter (&inputMeter);
     loader.requestStockIR (DualIRLoader::Slot::A, stockIndexA);
     loader.requestStockIR (DualIRLoader::Slot::B, stockIndexB);
 }
@@ -17,6 +18,8 @@ void AmpChain::prepare (const juce::dsp::ProcessSpec& hostSpec)
     stage.prepare (baseSpec);
     loader.prepare (baseSpec);
     post.prepare (baseSpec);
+    inputMeter.prepare (baseSpec.sampleRate);
+    outputMeter.prepare (baseSpec.sampleRate);
 }
 
 void AmpChain::process (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -33,6 +36,7 @@ void AmpChain::process (const juce::dsp::AudioBlock<float>& block) noexcept
     }
     loader.process (block);
     post.process (block);
+    outputMeter.measure (block);
 }
 
 void AmpChain::reset()

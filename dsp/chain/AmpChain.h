@@ -3,6 +3,7 @@
 #include "dsp/AmpEngine.h"
 #include "dsp/cabinet/DualIRLoader.h"
 #include "dsp/chain/InputGateStage.h"
+#include "dsp/chain/LevelMeter.h"
 #include "dsp/chain/OversampledEngineStage.h"
 #include "dsp/chain/PostFilterStage.h"
 
@@ -11,7 +12,8 @@
 namespace amp_dsp
 {
 /** Owns all signal state of the plug-in and runs one block through it, in place:
-    input gain and gate, the oversampled engine, the cabinet, the post filters.
+    input gain and gate, the oversampled engine, the cabinet, the post filters, then the
+    output meter.
     Members are declared so that destruction runs post stage, loader, oversamplers and
     last the engine, which the stages point into. */
 class AmpChain
@@ -45,6 +47,10 @@ public:
     DualIRLoader& getLoader() noexcept { return loader; }
     PostFilterStage& getPostStage() noexcept { return post; }
 
+    /** The levels after the input gain (before the gate) and after the output stage. */
+    LevelMeter& getInputMeter() noexcept { return inputMeter; }
+    LevelMeter& getOutputMeter() noexcept { return outputMeter; }
+
 private:
     std::unique_ptr<AmpEngine> engine;
     int stockIndexA = 0, stockIndexB = 1;
@@ -54,5 +60,7 @@ private:
     OversampledEngineStage stage;
     DualIRLoader loader;
     PostFilterStage post;
+    LevelMeter inputMeter;
+    LevelMeter outputMeter;
 };
 } // namespace amp_dsp

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "dsp/chain/LevelMeter.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 namespace amp_dsp
 {
 /** Input gain followed by a linked stereo noise gate with hysteresis and hold, at the host
     rate. The gate opens at the threshold, closes 4 dB below it after a 35 ms hold, and is
-    off altogether at the bottom of the threshold range. */
+    off altogether at the bottom of the threshold range; switched off while closed or closing,
+    it first glides to full gain as it would open. */
 class InputGateStage
 {
 public:
@@ -22,11 +25,15 @@ public:
     bool isGateOpen() const noexcept { return gateOpen; }
     float getGateGain() const noexcept { return gateGain; }
 
+    /** Where the signal after the input gain, before the gate, is metered; none by default. */
+    void setInputMeter (LevelMeter* meterToFeed) noexcept { inputMeter = meterToFeed; }
+
 private:
     bool isGateOff() const noexcept { return gateThresholdDb <= -79.5f; }
     void followEnvelope (float peak) noexcept;
     void updateGateState() noexcept;
     void glideGateGain() noexcept;
+    void glideToFullGain() noexcept;
 
     double sampleRate = 48000.0;
     float inputGainDb = 0.0f;
@@ -43,5 +50,6 @@ private:
     float gateGain = 1.0f;
     int holdCounter = 0;
     bool gateOpen = true;
+    LevelMeter* inputMeter = nullptr;
 };
 } // namespace amp_dsp

@@ -61,6 +61,7 @@ SpringReverb::SpringReverb()
 void SpringReverb::prepare (double newSampleRate)
 {
     sampleRate = usableSampleRate (newSampleRate);
+    growLinesFor (sampleRate);
 
     inputHighPass.prepare (sampleRate);
     inputHighPass.setCutoff (220.0, 100000.0);
@@ -86,6 +87,19 @@ void SpringReverb::prepare (double newSampleRate)
     }
 
     reset();
+}
+
+void SpringReverb::growLinesFor (double rate)
+{
+    // Room for the longest line's whole delay, the sample before it and a margin.
+    const auto longest = *std::max_element (lineDelaySeconds.begin(), lineDelaySeconds.end());
+    const auto needed = (int) std::ceil (longest * rate) + 4;
+    if (needed <= bufferLength)
+        return;
+
+    bufferLength = needed;
+    for (auto& buffer : delayBuffers)
+        buffer.assign ((size_t) bufferLength, 0.0f);
 }
 
 void SpringReverb::reset() noexcept

@@ -55,6 +55,20 @@ inline Sample nextStepMean (StepMeanState<Sample>& state, Sample input, Sample a
     return mean;
 }
 
+/** nextStepMean of two successive inputs of one curve, in two lanes: their antiderivatives do
+    not depend on one another, so they are taken side by side. Bit for bit two scalar calls. */
+template <typename Antiderivative, typename Curve>
+inline Lanes2 nextTwoStepMeans (StepMeanState<double>& state, Lanes2 inputs, const Antiderivative& antiderivativeOf,
+                                const Curve& curve) noexcept
+{
+    const auto antiderivatives = antiderivativeOf (inputs);
+    StepMeanState<Lanes2> steps { lanes2 (state.previousInput, inputs[0]),
+                                  lanes2 (state.previousAntiderivative, antiderivatives[0]) };
+    const auto means = nextStepMean (steps, inputs, antiderivatives, curve);
+    state = { inputs[1], antiderivatives[1] };
+    return means;
+}
+
 /** The mean of tanh over each step of its input, sample by sample. */
 template <typename Sample>
 struct TanhStepMean

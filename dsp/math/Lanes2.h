@@ -24,6 +24,10 @@ constexpr std::uint64_t signBit = 0x8000000000000000ull;
 
 inline Lanes2 abs (Lanes2 x) noexcept { return fromBits (bitsOf (x) & ~signBit); }
 
+/** -1, 0 or +1 as x is negative, zero or positive (0 for NaN): the scalar form and each lane. */
+inline double signOf (double x) noexcept { return (double) ((x > 0.0) - (x < 0.0)); }
+inline Lanes2 signOf (Lanes2 x) noexcept { return lanes2 (signOf (x[0]), signOf (x[1])); }
+
 /** |magnitude| with the sign of sign, lane by lane. */
 inline Lanes2 copysign (Lanes2 magnitude, Lanes2 sign) noexcept
 {

@@ -70,6 +70,14 @@ struct TriodeTransferCurve
         return math::nextStepMean (state, u, antiderivative (u), [this] (auto x) { return shape (x); }) + restOffset;
     }
 
+    /** meanOverStep of two successive drives u[0] and u[1]. */
+    math::Lanes2 meanOverTwoSteps (math::StepMeanState<double>& state, math::Lanes2 u) const noexcept
+    {
+        return math::nextTwoStepMeans (
+                   state, u, [this] (auto x) { return antiderivative (x); }, [this] (auto x) { return shape (x); })
+               + restOffset;
+    }
+
     bool operator== (const TriodeTransferCurve& other) const noexcept
     {
         return positiveLimit == other.positiveLimit && negativeLimit == other.negativeLimit && drive == other.drive

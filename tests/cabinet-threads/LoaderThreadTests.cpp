@@ -73,3 +73,23 @@ TEST (LoaderThreads, RequestsProcessingAndPrepareRunConcurrentlyWithoutRaces)
     }
     EXPECT_TRUE (settled);
 }
+
+TEST (LoaderThreads, DestroyingLoadersInTheMiddleOfTheirBuildsStopsTheirWorkersCleanly)
+{
+    // At varying moments: while the worker decodes, converts the rate or builds the engine.
+    TempFolder folder;
+    std::vector<float> decay (44100);
+    for (size_t i = 0; i < decay.size(); ++i)
+        decay[i] = 0.5f * std::exp (-(float) i / 4000.0f);
+    const auto file = writeFile (folder.file ("long.wav"), floatWav ({ decay, decay }, 44100));
+
+    for (int delayMs = 0; delayMs < 40; delayMs += 4)
+    {
+        auto loader = std::make_unique<DualIRLoader>();
+        loader->requestFileIR (Slot::A, file);
+        loader->requestStockIR (Slot::B, 2);
+        loader->prepare ({ 48000.0, 256, 2 });
+        std::this_thread::sleep_for (std::chrono::milliseconds (delayMs));
+        loader.reset();
+    }
+}

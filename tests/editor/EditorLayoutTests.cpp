@@ -44,11 +44,11 @@ class EditorLayout : public EditorFixture
 {
 };
 
-TEST_F (EditorLayout, WindowIsFixedAt940By560)
+TEST_F (EditorLayout, WindowOpensAt940By560AndIsResizable)
 {
     EXPECT_EQ (editor->getWidth(), 940);
     EXPECT_EQ (editor->getHeight(), 560);
-    EXPECT_FALSE (editor->isResizable());
+    EXPECT_TRUE (editor->isResizable());
 }
 
 TEST_F (EditorLayout, HeaderAndCabinetControlsSitAtTheirRectangles)

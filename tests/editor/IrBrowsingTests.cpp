@@ -53,6 +53,24 @@ namespace
         }
 
         ~ImpulseFile() { folder.getFile().deleteRecursively(); }
+
+        /** Another impulse in the same folder, at `gain`. */
+        juce::File sibling (const juce::String& name, float gain = 1.0f) const
+        {
+            const auto other = folder.getFile().getChildFile (name);
+            juce::AudioBuffer<float> impulse (1, 256);
+            impulse.clear();
+            impulse.setSample (0, 0, gain);
+            std::unique_ptr<juce::OutputStream> stream (other.createOutputStream().release());
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 1, 24, {}, 0));
+            if (writer != nullptr)
+            {
+                stream.release();
+                writer->writeFromAudioSampleBuffer (impulse, 0, impulse.getNumSamples());
+            }
+            return other;
+        }
     };
 } // namespace
 
@@ -61,7 +79,12 @@ class IrBrowsing : public EditorFixture
 protected:
     FakeFileDialogs dialogs;
 
-    void SetUp() override { ampEditor().setFileDialogLauncher (dialogs.launcher()); }
+    void SetUp() override
+    {
+        // Prepared, so that the loader's worker builds what it is asked for.
+        processor.prepareToPlay (48000.0, 512);
+        ampEditor().setFileDialogLauncher (dialogs.launcher());
+    }
 
     void clickLoad (Slot slot) { control<juce::Button> (slot == Slot::A ? "ir_a:load" : "ir_b:load").onClick(); }
 
@@ -103,10 +126,8 @@ TEST_F (IrBrowsing, AChosenFileGoesToTheSlotOfItsButton)
     EXPECT_EQ (filePath (Slot::B), impulse.file.getFullPathName());
     EXPECT_EQ (filePath (Slot::A), juce::String());
 
-    const auto rateB = processor.getIRLoader().getIRSampleRate (Slot::B);
-    waitForStatusRefresh (Slot::B, "IR B: " + processor.getIRLoader().getDisplayName (Slot::B) + " ("
-                                       + juce::String (rateB) + " Hz)");
-    EXPECT_TRUE (statusText (Slot::B).contains ("room"));
+    // 256 samples at 48 kHz: 5.3 ms.
+    waitForStatusRefresh (Slot::B, "IR B: room.wav (48000 Hz, 5 ms)");
     EXPECT_EQ (statusText (Slot::A), lineA);
 }
 
@@ -116,9 +137,8 @@ TEST_F (IrBrowsing, CancelOrSomethingThatIsNotAFileLoadsNothing)
     waitForStatusRefresh (Slot::B, "IR B: 1x12 Open Alnico (48000 Hz)");
 
     const juce::File results[] = {
-        juce::File(),                                      // cancelled
-        impulse.folder.getFile(),                          // a directory
-        impulse.folder.getFile().getChildFile ("gone.wav") // no longer there
+        juce::File(),             // cancelled
+        impulse.folder.getFile(), // a directory
     };
     for (const auto& result : results)
     {
@@ -130,6 +150,31 @@ TEST_F (IrBrowsing, CancelOrSomethingThatIsNotAFileLoadsNothing)
     pumpMessagesFor (120);
     EXPECT_EQ (statusText (Slot::A), "IR A: 1x12 Open Ceramic (48000 Hz)");
     EXPECT_EQ (statusText (Slot::B), "IR B: 1x12 Open Alnico (48000 Hz)");
+}
+
+TEST_F (IrBrowsing, AFileThatIsGoneIsReportedMissingAndTheSlotPlaysOn)
+{
+    ImpulseFile impulse ("here.wav");
+    clickLoad (Slot::B);
+    dialogs.launches.back().close (impulse.folder.getFile().getChildFile ("gone.wav"));
+    EXPECT_EQ (filePath (Slot::B), juce::String());
+    waitForStatusRefresh (Slot::B, "IR B: gone.wav missing, playing 1x12 Open Alnico");
+
+    // The next request for the slot ends the report.
+    clickLoad (Slot::B);
+    dialogs.launches.back().close (impulse.file);
+    waitForStatusRefresh (Slot::B, "IR B: here.wav (48000 Hz, 5 ms)");
+}
+
+TEST_F (IrBrowsing, TheNextBrowseOpensInTheFolderOfTheLastChosenFile)
+{
+    ImpulseFile impulse ("first.wav");
+    clickLoad (Slot::A);
+    EXPECT_EQ (dialogs.launches.back().request.initialFolder, juce::File());
+    dialogs.launches.back().close (impulse.file);
+
+    clickLoad (Slot::B);
+    EXPECT_EQ (dialogs.launches.back().request.initialFolder, impulse.folder.getFile());
 }
 
 TEST_F (IrBrowsing, ASecondBrowseReplacesTheFirstDialog)
@@ -168,4 +213,117 @@ TEST_F (IrBrowsing, StatusLinesStayEmptyUntilTheFirstTick)
     waitForStatusRefresh (Slot::B, "IR B: 1x12 Open Alnico (48000 Hz)");
 }
 
+//==============================================================================
+class IrSlotHandling : public IrBrowsing
+{
+protected:
+    void drop (const juce::File& file, juce::Point<int> at100Percent)
+    {
+        const auto scale = ampEditor().getContentScale();
+        ampEditor().filesDropped ({ file.getFullPathName() }, juce::roundToInt (at100Percent.x * scale),
+                                  juce::roundToInt (at100Percent.y * scale));
+    }
+
+    void click (const juce::String& id) { control<juce::Button> (id).onClick(); }
+
+    juce::String fileName (Slot slot) { return juce::File (filePath (slot)).getFileName(); }
+};
+
+TEST_F (IrSlotHandling, ADroppedFileGoesToTheSlotUnderItAtAnySize)
+{
+    ImpulseFile impulse ("dropped.wav");
+    for (const auto size : { 940, 1410 })
+    {
+        processor.getIRLoader().requestStockIR (Slot::A, 0);
+        processor.getIRLoader().requestStockIR (Slot::B, 1);
+        editor->setSize (size, size * 560 / 940);
+
+        drop (impulse.file, { 470, 480 }); // the centre column: no slot
+        EXPECT_EQ (filePath (Slot::A), juce::String());
+        EXPECT_EQ (filePath (Slot::B), juce::String());
+        drop (impulse.file, { 470, 200 }); // the amplifier panel
+        EXPECT_EQ (filePath (Slot::A), juce::String());
+
+        drop (impulse.file, { 100, 460 }); // on IR A's stock box
+        EXPECT_EQ (filePath (Slot::A), impulse.file.getFullPathName()) << size;
+        drop (impulse.file, { 900, 530 }); // beside IR B's status line
+        EXPECT_EQ (filePath (Slot::B), impulse.file.getFullPathName()) << size;
+    }
+    EXPECT_FALSE (ampEditor().isInterestedInFileDrag ({ "a.wav", "b.wav" }));
+}
+
+TEST_F (IrSlotHandling, ADroppedFileThatIsNotThereIsReportedAndChangesNothing)
+{
+    ImpulseFile impulse ("x.wav");
+    drop (impulse.folder.getFile().getChildFile ("vanished.wav"), { 100, 460 });
+    EXPECT_EQ (filePath (Slot::A), juce::String());
+    waitForStatusRefresh (Slot::A, "IR A: vanished.wav missing, playing 1x12 Open Ceramic");
+}
+
+TEST_F (IrSlotHandling, ArrowsStepThroughTheWavFilesOfTheFolderByNameWrappingAround)
+{
+    ImpulseFile impulse ("b.wav");
+    impulse.sibling ("A.wav");
+    impulse.sibling ("c.WAV");
+    impulse.sibling ("notes.txt");
+    impulse.folder.getFile().getChildFile ("d.wav").createDirectory();
+    processor.getIRLoader().requestFileIR (Slot::B, impulse.file);
+
+    const struct
+    {
+        const char* arrow;
+        const char* expected;
+    } steps[] = {
+        { "ir_b:next", "c.WAV" }, { "ir_b:next", "A.wav" }, { "ir_b:next", "b.wav" },
+        { "ir_b:previous", "A.wav" }, { "ir_b:previous", "c.WAV" },
+    };
+    for (const auto& step : steps)
+    {
+        click (step.arrow);
+        EXPECT_EQ (fileName (Slot::B), step.expected) << step.arrow;
+    }
+    EXPECT_EQ (filePath (Slot::A), juce::String());
+
+    // The current file gone: the arrows go on from where its name would be.
+    impulse.folder.getFile().getChildFile ("c.WAV").deleteFile();
+    click ("ir_b:next");
+    EXPECT_EQ (fileName (Slot::B), "A.wav");
+}
+
+TEST_F (IrSlotHandling, ArrowsStepThroughTheStockCabinetsWhenTheSlotHasOne)
+{
+    auto& stockA = parameter ("ir_a_stock");
+    const int expected[] = { 1, 2, 0 };
+    for (const auto index : expected)
+    {
+        click ("ir_a:next");
+        EXPECT_EQ (juce::roundToInt (stockA.convertFrom0to1 (stockA.getValue())), index);
+    }
+    click ("ir_a:previous");
+    EXPECT_EQ (juce::roundToInt (stockA.convertFrom0to1 (stockA.getValue())), 2);
+    waitForStatusRefresh (Slot::A, "IR A: 4x12 Closed Heavy (48000 Hz)");
+}
+
+TEST_F (IrSlotHandling, LevelMatchShowsItsGainAndIsKeptInTheState)
+{
+    ImpulseFile impulse ("loud.wav");
+    const auto quiet = impulse.sibling ("quiet.wav", 0.1f);
+    processor.getIRLoader().requestFileIR (Slot::A, quiet);
+    waitForStatusRefresh (Slot::A, "IR A: quiet.wav (48000 Hz, 5 ms)");
+
+    auto& levelMatch = control<juce::Button> ("ir_a:level_match");
+    EXPECT_FALSE (levelMatch.getToggleState());
+    levelMatch.triggerClick();
+    pumpMessagesUntil ([&] { return levelMatch.getToggleState(); }, 500);
+    EXPECT_TRUE (processor.getIRLoader().getLevelMatch (Slot::A));
+    // 0.65 / 0.1: +16.3 dB.
+    waitForStatusRefresh (Slot::A, "IR A: quiet.wav (48000 Hz, 5 ms, +16.3 dB)");
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    CleanAmpProcessor restored;
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_TRUE (restored.getIRLoader().getLevelMatch (Slot::A));
+    EXPECT_FALSE (restored.getIRLoader().getLevelMatch (Slot::B));
+}
 } // namespace editor_test

@@ -1,9 +1,13 @@
 // editor-snapshot: renders the Velmora Clean editor to a PNG without opening a window.
 //
-//   editor-snapshot [--out editor.png] [--scale 1|2] [--sag <dB>]
+//   editor-snapshot [--out editor.png] [--scale 1|2] [--size 0.75..2] [--sag <dB>] [--play]
 //
-// The editor belongs to a freshly made processor in its default state. --sag shows the supply
-// meter at that reading instead of the processor's (0 dB before any audio has run).
+// The editor belongs to a freshly made processor in its default state. --scale renders the
+// picture at that pixel density (as a HiDPI screen would); --size resizes the editor as a user
+// or host does, to that fraction of 940 x 560. --sag shows the supply meter at that reading
+// instead of the processor's (0 dB before any audio has run). --play runs a second of a
+// stereo test signal through the processor first (left louder than right, a peak over full
+// scale on the left), so that the meters show readings and the left clip lamps are lit.
 
 #include "plugin/CleanAmpProcessor.h"
 #include "ui/AmpEditorBase.h"
@@ -19,7 +23,9 @@ struct Options
 {
     juce::File output;
     float scale = 1.0f;
+    float size = 1.0f;
     std::optional<float> sagDb;
+    bool play = false;
 };
 
 std::optional<Options> parseOptions (const juce::StringArray& args)
@@ -30,6 +36,12 @@ std::optional<Options> parseOptions (const juce::StringArray& args)
     for (int i = 0; i < args.size(); i += 2)
     {
         const auto& name = args[i];
+        if (name == "--play")
+        {
+            options.play = true;
+            --i;
+            continue;
+        }
         if (i + 1 >= args.size())
             return std::nullopt;
         const auto value = args[i + 1].trim();
@@ -39,6 +51,9 @@ std::optional<Options> parseOptions (const juce::StringArray& args)
         else if (name == "--scale" && value.containsOnly ("0123456789.") && value.getFloatValue() > 0.0f
                  && value.getFloatValue() <= 8.0f)
             options.scale = value.getFloatValue();
+        else if (name == "--size" && value.containsOnly ("0123456789.") && value.getFloatValue() >= 0.75f
+                 && value.getFloatValue() <= 2.0f)
+            options.size = value.getFloatValue();
         else if (name == "--sag" && value.containsOnly ("-+0123456789.") && value.containsAnyOf ("0123456789"))
             options.sagDb = value.getFloatValue();
         else
@@ -46,6 +61,32 @@ std::optional<Options> parseOptions (const juce::StringArray& args)
     }
 
     return options;
+}
+
+// A second of a 220 Hz tone: the left channel peaks at -3 dBFS with one sample over full scale,
+// the right at -15 dBFS.
+void playTestSignal (CleanAmpProcessor& processor)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    processor.setNonRealtime (true);
+    processor.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    int sample = 0;
+    for (int b = 0; b < (int) rate / blockSize; ++b)
+    {
+        for (int i = 0; i < blockSize; ++i, ++sample)
+        {
+            const auto tone = std::sin (juce::MathConstants<double>::twoPi * 220.0 * sample / rate);
+            block.setSample (0, i, (float) (0.708 * tone));
+            block.setSample (1, i, (float) (0.178 * tone));
+        }
+        if (b == 40)
+            block.setSample (0, 0, 1.2f);
+        processor.processBlock (block, midi);
+    }
 }
 
 bool writePng (const juce::Image& image, const juce::File& file)
@@ -66,13 +107,16 @@ int main (int argc, char** argv)
     const auto options = parseOptions (args);
     if (! options)
     {
-        std::cerr << "usage: editor-snapshot [--out file.png] [--scale 1|2] [--sag dB]\n";
+        std::cerr << "usage: editor-snapshot [--out file.png] [--scale 1|2] [--size 0.75..2] [--sag dB] [--play]\n";
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
     CleanAmpProcessor processor;
+    if (options->play)
+        playTestSignal (processor);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    editor->setSize (juce::roundToInt (940.0f * options->size), juce::roundToInt (560.0f * options->size));
 
     if (auto* ampEditor = dynamic_cast<amp_ui::AmpEditorBase*> (editor.get()); ampEditor != nullptr && options->sagDb)
         ampEditor->setSagReading ([sag = *options->sagDb] { return sag; });

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/wdf/elements/DiodeRoot.h"
 #include "dsp/math/WrightOmega.h"
+#include "dsp/wdf/elements/DiodeRoot.h"
 
 namespace amp_dsp::wdft
 {
@@ -16,11 +16,16 @@ public:
         this->calcImpedance();
     }
 
+    /** The formula, for one diode (double) or two side by side (two lanes). */
+    template <typename Sample>
+    VELMORA_FORCE_INLINE static Sample reflect (Sample a, const DiodeConstants<Sample>& c) noexcept
+    {
+        return a + 2.0 * c.rIs - 2.0 * c.vt * math::WrightOmega::omega4 (c.logRIsOverVt + a * c.oneOverVt + c.rIsOverVt);
+    }
+
     inline T reflected() noexcept
     {
-        const auto a = this->wdf.a;
-        this->wdf.b = a + (T) 2 * this->R_Is
-                      - (T) 2 * this->Vt * math::WrightOmega::omega4 (this->logR_Is_overVt + a * this->oneOverVt + this->R_Is_overVt);
+        this->wdf.b = reflect (this->wdf.a, this->constants());
         return this->wdf.b;
     }
 
@@ -28,13 +33,7 @@ public:
         lanes; see DiodeRoot::storePairWaves. Each gives exactly the bits of its own reflected(). */
     VELMORA_FORCE_INLINE static math::Lanes2 reflectPair (DiodeT& first, DiodeT& second, math::Lanes2 a) noexcept
     {
-        const auto rIs = math::lanes2 (first.R_Is, second.R_Is);
-        const auto vt = math::lanes2 (first.Vt, second.Vt);
-        const auto omegaArgument = math::lanes2 (first.logR_Is_overVt, second.logR_Is_overVt)
-                                   + a * math::lanes2 (first.oneOverVt, second.oneOverVt)
-                                   + math::lanes2 (first.R_Is_overVt, second.R_Is_overVt);
-        const auto b = a + 2.0 * rIs - 2.0 * vt * math::WrightOmega::omega4 (omegaArgument);
-        return DiodeRoot<T, Next>::storePairWaves (first, second, a, b);
+        return DiodeRoot<T, Next>::storePairWaves (first, second, a, reflect (a, DiodeRoot<T, Next>::constants (first, second)));
     }
 };
 } // namespace amp_dsp::wdft

@@ -7,6 +7,14 @@
 
 namespace amp_dsp::wdft
 {
+/** A diode root's constants as one sample type: double for one root, two lanes for two
+    roots side by side; the reflection formulas take them so that one body serves both. */
+template <typename Sample>
+struct DiodeConstants
+{
+    Sample rIs, rIsOverVt, logRIsOverVt, vt, oneOverVt;
+};
+
 /** What the diode roots share: their connection to the tree below and the constants
     R Is, R Is / Vt and ln(R Is / Vt), recomputed whenever the port resistance below changes. */
 template <typename T, typename Next>
@@ -21,6 +29,17 @@ public:
     }
 
     inline void incident (T x) noexcept { this->wdf.a = x; }
+
+    DiodeConstants<T> constants() const noexcept { return { R_Is, R_Is_overVt, logR_Is_overVt, Vt, oneOverVt }; }
+
+    /** Two roots' constants in two lanes (of double waves). */
+    static DiodeConstants<math::Lanes2> constants (const DiodeRoot& first, const DiodeRoot& second) noexcept
+    {
+        using math::lanes2;
+        return { lanes2 (first.R_Is, second.R_Is), lanes2 (first.R_Is_overVt, second.R_Is_overVt),
+                 lanes2 (first.logR_Is_overVt, second.logR_Is_overVt), lanes2 (first.Vt, second.Vt),
+                 lanes2 (first.oneOverVt, second.oneOverVt) };
+    }
 
 protected:
     /** A pair run takes both roots' incident waves in two lanes and hands both reflected

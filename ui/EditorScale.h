@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace amp_ui::editor_scale
+{
+/** The editor is laid out at 940 x 560 and drawn at one scale for the whole content. */
+inline constexpr int baseWidth = 940;
+inline constexpr int baseHeight = 560;
+inline constexpr float minimum = 0.75f;
+inline constexpr float maximum = 2.0f;
+
+inline float clampScale (float scale) noexcept
+{
+    return std::isfinite (scale) ? juce::jlimit (minimum, maximum, scale) : 1.0f;
+}
+
+/** The largest scale at which the content fits a window of this size (within the limits). */
+inline float fitting (int width, int height) noexcept
+{
+    return clampScale (juce::jmin ((float) width / (float) baseWidth, (float) height / (float) baseHeight));
+}
+
+inline juce::Rectangle<int> sizeAt (float scale) noexcept
+{
+    return { juce::roundToInt ((float) baseWidth * scale), juce::roundToInt ((float) baseHeight * scale) };
+}
+} // namespace amp_ui::editor_scale

@@ -1,0 +1,32 @@
+#include "ui/IRStatusLine.h"
+
+namespace amp_ui
+{
+namespace
+{
+    juce::String playingName (const IRSlotStatus& status)
+    {
+        return status.filePath.isNotEmpty() ? juce::File (status.filePath).getFileName() : status.displayName;
+    }
+
+    juce::String signedDecibels (float decibels)
+    {
+        return (decibels > 0.0f ? "+" : "") + juce::String (decibels, 1) + " dB";
+    }
+} // namespace
+
+juce::String irStatusLine (const IRSlotStatus& status)
+{
+    if (status.missingFileName.isNotEmpty())
+        return status.prefix + status.missingFileName + " missing, playing " + playingName (status);
+
+    const auto rate = juce::String (status.sampleRate) + " Hz";
+    if (status.filePath.isEmpty())
+        return status.prefix + status.displayName + " (" + rate + ")";
+
+    auto details = rate + ", " + juce::String (status.lengthMs) + " ms";
+    if (status.levelMatch)
+        details << ", " << signedDecibels (status.levelMatchGainDb);
+    return status.prefix + playingName (status) + " (" + details + ")";
+}
+} // namespace amp_ui
