@@ -161,6 +161,24 @@ TEST (TriodeCurveMean, TwoLanesAreTwoScalarRunsBitForBit)
         }
 }
 
+TEST (TriodeCurveMean, TwoSuccessiveDrivesInTwoLanesAreTwoScalarStepsBitForBit)
+{
+    for (const auto& curve : curves)
+    {
+        amp_dsp::math::StepMeanState<double> lanes { 0.12, curve.antiderivative (0.12) };
+        auto scalar = lanes;
+        // Successive drives through every part of the curve, some close, some across 0.
+        for (size_t i = 0; i < std::size (driveSteps); ++i)
+        {
+            const auto& step = driveSteps[i];
+            const auto both = curve.meanOverTwoSteps (lanes, lanes2 (step.from, step.to));
+            EXPECT_EQ (both[0], curve.meanOverStep (scalar, step.from));
+            EXPECT_EQ (both[1], curve.meanOverStep (scalar, step.to));
+            EXPECT_EQ (lanes.previousAntiderivative, scalar.previousAntiderivative);
+        }
+    }
+}
+
 /** The engine's inharmonic power relative to its harmonics in the host band, for a sine at an
     exact bin of the analysed period, run directly at the oversampled rate (no resampler). */
 double engineAliasingDb (int factor, double inputGainDb, float volume)
