@@ -1,5 +1,6 @@
 #include "dsp/cabinet/DualIRLoader.h"
 #include "dsp/UsableSampleRate.h"
+#include "dsp/cabinet/CrossfadeLaw.h"
 #include "dsp/cabinet/StockCabinets.h"
 
 #include <algorithm>
@@ -155,12 +156,16 @@ void DualIRLoader::prepare (const juce::dsp::ProcessSpec& spec)
         phaseBRamp.reset (sampleRate, 0.015);
 
         const juce::dsp::ProcessSpec engineSpec { sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels };
+        const auto fadeLength = juce::jmax (64, juce::roundToInt (sampleRate * 0.02));
+        fadeWeights.resize ((size_t) fadeLength + 1);
+        for (int i = 0; i <= fadeLength; ++i)
+            fadeWeights[(size_t) i] = crossfadeWeight ((float) i / (float) fadeLength);
 
         for (auto& s : slots)
         {
             sizeAndClear (s.wetBuffer);
             sizeAndClear (s.incomingBuffer);
-            s.fadeLength = juce::jmax (64, juce::roundToInt (sampleRate * 0.02));
+            s.fadeLength = fadeLength;
             finishCrossfade (s);
             for (auto& engine : s.engines)
                 engine.prepare (engineSpec);

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 namespace amp_dsp
 {
@@ -156,6 +157,7 @@ private:
     int rateGeneration = 0;   // counts rate changes; a build for an older rate is never published
 
     juce::AudioBuffer<float> dryBuffer;
+    std::vector<float> fadeWeights;   // crossfadeWeight at each step of an engine crossfade
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> blendRamp { 0.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> phaseBRamp { 1.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetRamp { 1.0f };

@@ -33,17 +33,22 @@ namespace
     CheckedState refused (const juce::String& problem) { return { {}, problem }; }
 } // namespace
 
+juce::String quotedName (const juce::String& name)
+{
+    return juce::String::fromUTF8 ("\xe2\x80\x9c") + name + juce::String::fromUTF8 ("\xe2\x80\x9d");
+}
+
 CheckedState stateForFactoryPreset (const FactoryPreset& preset, const juce::Identifier& stateType)
 {
     juce::XmlElement root (stateType);
-    root.setAttribute ("irAPath", juce::String());
-    root.setAttribute ("irBPath", juce::String());
+    root.setAttribute (stateNames::irAPath, juce::String());
+    root.setAttribute (stateNames::irBPath, juce::String());
     root.setAttribute (presetNameAttribute, preset.name);
     for (const auto& setting : preset.settings)
     {
-        auto* parameter = root.createNewChildElement ("PARAM");
-        parameter->setAttribute ("id", setting.parameterId);
-        parameter->setAttribute ("value", (double) setting.value);
+        auto* parameter = root.createNewChildElement (stateNames::parameter);
+        parameter->setAttribute (stateNames::parameterId, setting.parameterId);
+        parameter->setAttribute (stateNames::parameterValue, (double) setting.value);
     }
     return wrapXml (root);
 }

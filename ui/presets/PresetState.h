@@ -9,6 +9,19 @@ namespace amp_ui::presets
 /** The saved state's root attribute that names the preset the setting came from. */
 inline const juce::Identifier presetNameAttribute { "presetName" };
 
+/** The rest of the saved state's names that presets read and write. */
+namespace stateNames
+{
+    inline const char* const irAPath = "irAPath";
+    inline const char* const irBPath = "irBPath";
+    inline const char* const parameter = "PARAM";
+    inline const char* const parameterId = "id";
+    inline const char* const parameterValue = "value";
+} // namespace stateNames
+
+/** A name in curly quotes, as messages show it. */
+juce::String quotedName (const juce::String& name);
+
 /** A preset's state, or why there is none. */
 struct CheckedState
 {
