@@ -152,11 +152,13 @@ private:
 
     std::unique_ptr<juce::FileChooser> fileChooser;
 
+    // Before the tooltip window, which adds itself as a child, and so reads the scale, when made.
+    float contentScale = 1.0f;
+    double lastRefreshMs = 0.0;
+
     SlotControls slotAControls;
     SlotControls slotBControls;
     juce::TooltipWindow tooltipWindow { this };
-    float contentScale = 1.0f;
-    double lastRefreshMs = 0.0;
 
     std::function<float()> sagReading;
     FileDialogLauncher fileDialogLauncher;
