@@ -37,30 +37,19 @@ namespace
         explicit ImpulseFile (const juce::String& name)
         {
             folder.getFile().createDirectory();
-            file = folder.getFile().getChildFile (name);
-            juce::AudioBuffer<float> impulse (1, 256);
-            impulse.clear();
-            impulse.setSample (0, 0, 1.0f);
-
-            std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-            std::unique_ptr<juce::AudioFormatWriter> writer (
-                juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 1, 24, {}, 0));
-            if (writer != nullptr)
-            {
-                stream.release();
-                writer->writeFromAudioSampleBuffer (impulse, 0, impulse.getNumSamples());
-            }
+            file = sibling (name);
         }
 
         ~ImpulseFile() { folder.getFile().deleteRecursively(); }
 
-        /** Another impulse in the same folder, at `gain`. */
+        /** Another impulse (256 samples) in the same folder, at `gain`. */
         juce::File sibling (const juce::String& name, float gain = 1.0f) const
         {
             const auto other = folder.getFile().getChildFile (name);
             juce::AudioBuffer<float> impulse (1, 256);
             impulse.clear();
             impulse.setSample (0, 0, gain);
+
             std::unique_ptr<juce::OutputStream> stream (other.createOutputStream().release());
             std::unique_ptr<juce::AudioFormatWriter> writer (
                 juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 1, 24, {}, 0));
@@ -250,6 +239,22 @@ TEST_F (IrSlotHandling, ADroppedFileGoesToTheSlotUnderItAtAnySize)
         EXPECT_EQ (filePath (Slot::B), impulse.file.getFullPathName()) << size;
     }
     EXPECT_FALSE (ampEditor().isInterestedInFileDrag ({ "a.wav", "b.wav" }));
+}
+
+TEST_F (IrSlotHandling, TheSlotUnderADraggedFileIsOutlinedUntilItLeavesOrDrops)
+{
+    const juce::StringArray files { "/tmp/any.wav" };
+    auto& target = ampEditor();
+    target.fileDragEnter (files, 100, 460);
+    EXPECT_EQ (target.getDropTarget(), Slot::A);
+    const auto outlined = render().getPixelAt (17, 480);
+    target.fileDragMove (files, 470, 480);
+    EXPECT_EQ (target.getDropTarget(), std::nullopt);
+    EXPECT_NE (hex (render().getPixelAt (17, 480)), hex (outlined));
+    target.fileDragMove (files, 900, 460);
+    EXPECT_EQ (target.getDropTarget(), Slot::B);
+    target.fileDragExit (files);
+    EXPECT_EQ (target.getDropTarget(), std::nullopt);
 }
 
 TEST_F (IrSlotHandling, ADroppedFileThatIsNotThereIsReportedAndChangesNothing)

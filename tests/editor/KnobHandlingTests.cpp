@@ -10,14 +10,6 @@ namespace
                                     "clean_trem_intensity", "input_gain", "gate_threshold", "post_hpf", "post_lpf",
                                     "output_level" };
 
-    juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> at, juce::Point<float> downAt,
-                              juce::ModifierKeys mods, int clicks = 1)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &component, &component, now, downAt, now, clicks, at != downAt };
-    }
-
     /** Drags the knob 40 pixels up from its centre and returns how far its value moved, as
         a proportion of its range. */
     double dragUp (juce::Slider& knob, juce::ModifierKeys mods)
@@ -25,9 +17,9 @@ namespace
         const auto before = knob.valueToProportionOfLength (knob.getValue());
         const juce::Point<float> centre { knob.getWidth() / 2.0f, knob.getHeight() / 2.0f };
         const auto to = centre.translated (0.0f, -40.0f);
-        knob.mouseDown (mouseAt (knob, centre, centre, mods.withFlags (juce::ModifierKeys::leftButtonModifier)));
-        knob.mouseDrag (mouseAt (knob, to, centre, mods.withFlags (juce::ModifierKeys::leftButtonModifier)));
-        knob.mouseUp (mouseAt (knob, to, centre, mods));
+        knob.mouseDown (mouseEventAt (knob, centre, centre, mods.withFlags (juce::ModifierKeys::leftButtonModifier)));
+        knob.mouseDrag (mouseEventAt (knob, to, centre, mods.withFlags (juce::ModifierKeys::leftButtonModifier)));
+        knob.mouseUp (mouseEventAt (knob, to, centre, mods));
         return knob.valueToProportionOfLength (knob.getValue()) - before;
     }
 } // namespace
@@ -46,7 +38,7 @@ TEST_F (KnobHandling, DoubleClickReturnsEveryKnobToItsDefault)
         ASSERT_NE (param.getValue(), param.getDefaultValue()) << id;
 
         const juce::Point<float> centre { 20.0f, 20.0f };
-        knob.mouseDoubleClick (mouseAt (knob, centre, centre, {}, 2));
+        knob.mouseDoubleClick (mouseEventAt (knob, centre, centre, {}, 2));
         EXPECT_NEAR (param.getValue(), param.getDefaultValue(), 1e-3f) << id;
     }
 }
@@ -62,7 +54,7 @@ TEST_F (KnobHandling, TheWheelTurnsEveryKnobAndShiftDragsTenTimesFiner)
         juce::MouseWheelDetails wheel {};
         wheel.deltaY = 0.25f;
         const juce::Point<float> centre { 20.0f, 20.0f };
-        knob.mouseWheelMove (mouseAt (knob, centre, centre, {}), wheel);
+        knob.mouseWheelMove (mouseEventAt (knob, centre, centre, {}), wheel);
         EXPECT_GT (parameter (id).getValue(), before) << id;
 
         knob.setValue (knob.proportionOfLengthToValue (0.3), juce::sendNotificationSync);
