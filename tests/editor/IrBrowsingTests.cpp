@@ -209,8 +209,9 @@ protected:
     void drop (const juce::File& file, juce::Point<int> at100Percent)
     {
         const auto scale = ampEditor().getContentScale();
-        ampEditor().filesDropped ({ file.getFullPathName() }, juce::roundToInt (at100Percent.x * scale),
-                                  juce::roundToInt (at100Percent.y * scale));
+        juce::StringArray files;
+        files.add (file.getFullPathName());
+        ampEditor().filesDropped (files, juce::roundToInt (at100Percent.x * scale), juce::roundToInt (at100Percent.y * scale));
     }
 
     void click (const juce::String& id) { control<juce::Button> (id).onClick(); }
@@ -243,7 +244,8 @@ TEST_F (IrSlotHandling, ADroppedFileGoesToTheSlotUnderItAtAnySize)
 
 TEST_F (IrSlotHandling, TheSlotUnderADraggedFileIsOutlinedUntilItLeavesOrDrops)
 {
-    const juce::StringArray files { "/tmp/any.wav" };
+    juce::StringArray files;
+    files.add ("/tmp/any.wav");
     auto& target = ampEditor();
     target.fileDragEnter (files, 100, 460);
     EXPECT_EQ (target.getDropTarget(), Slot::A);
