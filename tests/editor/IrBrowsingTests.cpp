@@ -267,6 +267,21 @@ TEST_F (IrSlotHandling, ADroppedFileThatIsNotThereIsReportedAndChangesNothing)
     waitForStatusRefresh (Slot::A, "IR A: vanished.wav missing, playing 1x12 Open Ceramic");
 }
 
+TEST_F (IrSlotHandling, ADroppedFileThatIsNotAWavLeavesThePreviousIRPlaying)
+{
+    ImpulseFile impulse ("good.wav");
+    drop (impulse.file, { 100, 460 });
+    waitForStatusRefresh (Slot::A, "IR A: good.wav (48000 Hz, 5 ms)");
+
+    const auto text = impulse.folder.getFile().getChildFile ("notes.txt");
+    ASSERT_TRUE (text.replaceWithText ("not audio"));
+    drop (text, { 100, 460 });
+    ASSERT_TRUE (processor.getIRLoader().waitForPendingLoads (5000));
+    // The worker dropped the request: the engine, rate and length of good.wav stay.
+    EXPECT_EQ (processor.getIRLoader().getIRLengthMs (Slot::A), 5);
+    EXPECT_EQ (processor.getIRLoader().getIRSampleRate (Slot::A), 48000);
+}
+
 TEST_F (IrSlotHandling, ArrowsStepThroughTheWavFilesOfTheFolderByNameWrappingAround)
 {
     ImpulseFile impulse ("b.wav");
