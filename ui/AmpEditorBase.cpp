@@ -363,6 +363,7 @@ void AmpEditorBase::resized()
     layoutSlotControls();
 
     contentScale = editor_scale::fitting (getWidth(), getHeight());
+    lookAndFeel.setTooltipScale (contentScale);
     applyContentScale();
     processorRef.setEditorScale (contentScale);
 }
