@@ -8,6 +8,10 @@ namespace amp_dsp
 
     It is prepared with, and processes at, the oversampled rate; every setting it
     derives from the rate follows the last prepare. Knob values arrive as 0..1.
+
+    prepare may run on the audio thread (at an oversampling switch). It may allocate only
+    for a rate or block size above those of every earlier prepare: the chain prepares it
+    at its highest rate first, off the audio thread.
 */
 class AmpEngine
 {

@@ -1,4 +1,5 @@
 #include "plugin/CleanAmpProcessor.h"
+#include "plugin/CleanFactoryPresets.h"
 #include "plugin/CleanParameterIds.h"
 #include "ui/AmpParameterIds.h"
 #include "dsp/engine/CleanAmpEngine.h"
@@ -77,6 +78,11 @@ void CleanAmpProcessor::pushModelParameters()
     for (unsigned int index = 0; index < std::size (knobs); ++index)
         if (knobs[index] != nullptr)
             engine->setParameter (index, knobs[index]->load() * 0.1f);
+}
+
+amp_ui::presets::PresetCatalogue CleanAmpProcessor::getPresetCatalogue() const
+{
+    return { cleanFactoryPresets(), cleanUserPresetFolder() };
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

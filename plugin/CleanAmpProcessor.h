@@ -13,6 +13,7 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
     void pushModelParameters() override;
+    amp_ui::presets::PresetCatalogue getPresetCatalogue() const override;
 
 private:
     std::atomic<float>* volume = nullptr;

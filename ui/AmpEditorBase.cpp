@@ -171,6 +171,8 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
                             "a 1.5 s peak hold; the lamp lights above 0 dBFS until clicked");
     addAndMakeVisible (outputMeter);
 
+    addAndMakeVisible (presetBar);
+
     // The value boxes were made while their sliders had no parent, from the framework's default
     // colours; this remakes them from the editor's look and feel (transparent outline).
     sendLookAndFeelChange();
@@ -345,6 +347,7 @@ void AmpEditorBase::resized()
     oversamplingLabel.setBounds (650, 8, 270, 14);
     osFactorBox.setBounds (650, 24, 90, 26);
     osModeBox.setBounds (748, 24, 172, 26);
+    presetBar.setBounds (252, 9, 238, 24);
 
     layoutModelRow (width);
     layoutUtilityRow (width);
@@ -457,6 +460,7 @@ void AmpEditorBase::refreshStatusLine (Slot slot, juce::Label& label)
     status.lengthMs = loader.getIRLengthMs (slot);
     status.levelMatch = loader.getLevelMatch (slot);
     status.levelMatchGainDb = loader.getLevelMatchGainDb (slot);
+    status.sourceNote = loader.getSourceNote (slot);
 
     // A missing file is reported until the slot is asked for something else.
     if (controls.missingFileName.isNotEmpty() && controls.loaderNameWhenMissing != status.filePath + status.displayName)

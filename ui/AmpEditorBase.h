@@ -6,6 +6,7 @@
 #include "ui/AmpPluginProcessorBase.h"
 #include "ui/AmpTheme.h"
 #include "ui/FileDialogLauncher.h"
+#include "ui/PresetBar.h"
 #include "ui/LevelMeterComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -166,6 +167,7 @@ private:
     double lastRefreshMs = 0.0;
     std::optional<Slot> dropTarget;
 
+    PresetBar presetBar { processorRef };
     SlotControls slotAControls;
     SlotControls slotBControls;
     juce::TooltipWindow tooltipWindow { this };

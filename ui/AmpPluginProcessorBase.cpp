@@ -52,6 +52,20 @@ AmpPluginProcessorBase::~AmpPluginProcessorBase()
 
 const juce::String AmpPluginProcessorBase::getName() const { return modelName; }
 
+juce::String AmpPluginProcessorBase::getPresetName() const
+{
+    const juce::SpinLock::ScopedLockType lock (presetNameLock);
+    return presetName;
+}
+
+void AmpPluginProcessorBase::setPresetName (const juce::String& name)
+{
+    const juce::SpinLock::ScopedLockType lock (presetNameLock);
+    presetName = name;
+}
+
+presets::PresetCatalogue AmpPluginProcessorBase::getPresetCatalogue() const { return {}; }
+
 void AmpPluginProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const juce::dsp::ProcessSpec baseSpec {
@@ -62,13 +76,33 @@ void AmpPluginProcessorBase::prepareToPlay (double sampleRate, int maximumExpect
 
     readFrameworkParameters();
     pushModelParameters();
+    chain.setMonoInput (getTotalNumInputChannels() == 1);
     chain.prepare (baseSpec);
     setLatencySamples (chain.getOversamplingLatency());
+    bypass.prepare (baseSpec.sampleRate, maximumOversamplingLatency(), (int) baseSpec.maximumBlockSize, (int) baseSpec.numChannels);
 }
 
-void AmpPluginProcessorBase::releaseResources() { chain.reset(); }
+int AmpPluginProcessorBase::maximumOversamplingLatency() const noexcept
+{
+    const auto& stage = chain.getEngineStage();
+    int latency = 0;
+    for (int factor = 0; factor < amp_dsp::OversampledEngineStage::numFactors; ++factor)
+        for (int mode = 0; mode < amp_dsp::OversampledEngineStage::numModes; ++mode)
+            latency = juce::jmax (latency, stage.getLatencySamples ({ factor, mode }));
+    return latency;
+}
 
-void AmpPluginProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void AmpPluginProcessorBase::releaseResources()
+{
+    chain.reset();
+    bypass.reset();
+}
+
+void AmpPluginProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { renderBlock (buffer, false); }
+
+void AmpPluginProcessorBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { renderBlock (buffer, true); }
+
+void AmpPluginProcessorBase::renderBlock (juce::AudioBuffer<float>& buffer, bool bypassed)
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -82,11 +116,34 @@ void AmpPluginProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     const auto numChannels = juce::jmin (getTotalNumOutputChannels(), 2, buffer.getNumChannels());
     if (numChannels > 0)
-        chain.process (juce::dsp::AudioBlock<float> (buffer.getArrayOfWritePointers(), (size_t) numChannels,
-                                                     0, (size_t) buffer.getNumSamples()));
+        processChain (juce::dsp::AudioBlock<float> (buffer.getArrayOfWritePointers(), (size_t) numChannels,
+                                                    0, (size_t) buffer.getNumSamples()), bypassed);
 
     auto* engine = chain.getEngine();
     sagDb.store (engine != nullptr ? engine->getSagDb() : 0.0f, std::memory_order_relaxed);
+}
+
+void AmpPluginProcessorBase::processChain (const juce::dsp::AudioBlock<float>& block, bool bypassed) noexcept
+{
+    const auto maxPiece = (size_t) bypass.getMaxPieceSize();
+    if (maxPiece == 0)   // never prepared
+    {
+        chain.process (block);
+        return;
+    }
+
+    // The chain runs on while bypassed, so that leaving the bypass fades back into the sound
+    // as it is now, and an oversampling change is made (and reported) as usual; an empty
+    // block runs through once, as it switches the oversampler too.
+    size_t start = 0;
+    do
+    {
+        const auto piece = block.getSubBlock (start, juce::jmin (maxPiece, block.getNumSamples() - start));
+        bypass.captureDry (piece);
+        chain.process (piece);
+        bypass.mix (piece, chain.getOversamplingLatency(), bypassed);
+        start += maxPiece;
+    } while (start < block.getNumSamples());
 }
 
 void AmpPluginProcessorBase::prepareChannels (juce::AudioBuffer<float>& buffer) const
@@ -143,6 +200,10 @@ void AmpPluginProcessorBase::readFrameworkParameters()
 
 void AmpPluginProcessorBase::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    const auto isStockChoice = parameterID == ids::irAStock || parameterID == ids::irBStock;
+    if (isStockChoice && restoringIRSlots.load())
+        return;
+
     if (parameterID == ids::irAStock)
         chain.getLoader().requestStockIR (amp_dsp::DualIRLoader::Slot::A, (int) newValue);
     else if (parameterID == ids::irBStock)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "dsp/chain/AmpChain.h"
+#include "dsp/chain/LatencyMatchedBypass.h"
 #include "ui/OversamplingLatencyFollower.h"
+#include "ui/presets/FactoryPreset.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -29,6 +31,10 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
+    /** The host's bypass: the input delayed by the reported latency, crossfaded on a toggle. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -45,6 +51,16 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** The saved state's XML, as getStateInformation wraps it. */
+    std::unique_ptr<juce::XmlElement> createStateXml();
+
+    /** Restores parameters and IR slots from a saved state's XML; setStateInformation comes
+        here once the data passed its checks. Each slot is requested again only when its
+        source changed (another stock cabinet, another file, or the same file with other
+        audio), so that restoring what plays leaves the sound untouched. False, with nothing
+        changed, when the XML is not this plug-in's state. */
+    bool restoreFromXml (const juce::XmlElement& xml);
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** Hands the model's own knobs to the engine; called once per block and in prepare. */
@@ -60,6 +76,13 @@ public:
     amp_dsp::DualIRLoader& getIRLoader() noexcept { return chain.getLoader(); }
     float getSagDb() const noexcept { return sagDb.load (std::memory_order_relaxed); }
 
+    /** The preset the current setting came from, empty when none is known; the saved state
+        keeps it. Safe from any thread: some hosts save state away from the message thread. */
+    juce::String getPresetName() const;
+    void setPresetName (const juce::String& name);
+
+    /** The model's factory presets and its users' preset folder; none by default. */
+    virtual presets::PresetCatalogue getPresetCatalogue() const;
     /** The editor's size as a scale of its 940 x 560 layout; kept in the saved state. */
     float getEditorScale() const noexcept { return editorScale.load(); }
     void setEditorScale (float scale) noexcept;
@@ -73,6 +96,9 @@ protected:
     amp_dsp::AmpChain chain;
 
 private:
+    void renderBlock (juce::AudioBuffer<float>& buffer, bool bypassed);
+    void processChain (const juce::dsp::AudioBlock<float>& block, bool bypassed) noexcept;
+    int maximumOversamplingLatency() const noexcept;
     void readFrameworkParameters();
     void prepareChannels (juce::AudioBuffer<float>& buffer) const;
     void postLatencyReport();
@@ -80,6 +106,9 @@ private:
     juce::String modelName;
     std::shared_ptr<std::atomic<bool>> aliveFlag;
     std::atomic<float> sagDb { 0.0f };
+    std::atomic<bool> restoringIRSlots { false };
+    mutable juce::SpinLock presetNameLock;
+    juce::String presetName { presets::defaultPresetName };
     std::atomic<float> editorScale { 1.0f };
     juce::File lastIRFolder; // message thread only
 
@@ -95,6 +124,8 @@ private:
     std::atomic<float>* postHpf = nullptr;
     std::atomic<float>* postLpf = nullptr;
     std::atomic<float>* outputLevel = nullptr;
+
+    amp_dsp::LatencyMatchedBypass bypass;
 
     // After the chain, which it watches, so that it stops first.
     OversamplingLatencyFollower latencyFollower { *this, chain };

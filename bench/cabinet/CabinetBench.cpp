@@ -7,8 +7,10 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 using amp_dsp::DualIRLoader;
 using Clock = std::chrono::steady_clock;
@@ -94,29 +96,35 @@ juce::File writeTwoSecondStereoFile()
     return file;
 }
 
+double medianOf (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void benchWorkerBuild()
 {
     const auto file = writeTwoSecondStereoFile();
     const int runs = 5;
-    double decode = 0.0, resample = 0.0, build = 0.0;
+    std::vector<double> decode, resample, build;
 
     for (int i = 0; i < runs; ++i)
     {
         auto start = Clock::now();
         amp_dsp::LoadedIR ir;
         amp_dsp::loadIRBuffer ({ true, true, 0, file.getFullPathName() }, ir);
-        decode += secondsSince (start);
+        decode.push_back (secondsSince (start));
 
         start = Clock::now();
         auto atRate = amp_dsp::resampleIR (std::move (ir.buffer), ir.nativeRate, rate);
-        resample += secondsSince (start);
+        resample.push_back (secondsSince (start));
 
         start = Clock::now();
         juce::dsp::Convolution engine { juce::dsp::Convolution::NonUniform { 256 } };
         engine.loadImpulseResponse (std::move (atRate), rate, juce::dsp::Convolution::Stereo::yes,
                                     juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
         engine.prepare ({ rate, 512, 2 });
-        build += secondsSince (start);
+        build.push_back (secondsSince (start));
     }
 
     DualIRLoader loader;
@@ -128,9 +136,9 @@ void benchWorkerBuild()
     loader.waitForPendingLoads (60000);
     const auto endToEnd = secondsSince (start);
 
-    std::printf ("worker, 2 s 44.1 kHz stereo file: decode %.1f ms, resample %.1f ms, engine build %.1f ms; "
+    std::printf ("worker, 2 s 44.1 kHz stereo file (median of %d): decode %.1f ms, resample %.1f ms, engine build %.1f ms; "
                  "request to ready %.1f ms\n",
-                 decode / runs * 1e3, resample / runs * 1e3, build / runs * 1e3, endToEnd * 1e3);
+                 runs, medianOf (decode) * 1e3, medianOf (resample) * 1e3, medianOf (build) * 1e3, endToEnd * 1e3);
     file.deleteFile();
 }
 } // namespace

@@ -3,7 +3,8 @@
 // the time splits between the engine, the up/downsampling and the post stage. Figures are
 // times faster than real time on one core.
 //   chain-bench                 the whole table
-//   chain-bench --defaults N    only the defaults (4x IIR, stereo), N runs, fastest and median
+//   chain-bench --defaults N    N runs each of the defaults (4x IIR, stereo), mono, mono in with
+//                               stereo out, and 8x IIR stereo: fastest and median
 
 #include "dsp/chain/OversampledEngineStage.h"
 #include "dsp/chain/PostFilterStage.h"
@@ -62,19 +63,37 @@ double timesRealTime (juce::AudioBuffer<float>& buffer, ProcessOneBlock&& proces
     return busySeconds > 0.0 ? secondsOfAudio / busySeconds : 0.0;
 }
 
-double timeWholeProcessBlock (int channels, int factorIndex, int mode)
+/** A host's automation: a new value for one parameter before every block, gliding 0..1..0
+    over two seconds. */
+double automatedValue (int block)
 {
+    const auto phase = std::fmod ((double) block * blockSize / rate / 2.0, 1.0);
+    return phase < 0.5 ? 2.0 * phase : 2.0 - 2.0 * phase;
+}
+
+double timeWholeProcessBlock (int channels, int factorIndex, int mode, int inputs = 0,
+                              const char* automatedParameter = nullptr)
+{
+    if (inputs == 0)
+        inputs = channels;
     CleanAmpProcessor processor;
     auto& tree = processor.getValueTree();
     tree.getParameter ("os_factor")->setValueNotifyingHost ((float) factorIndex / 2.0f);
     tree.getParameter ("os_mode")->setValueNotifyingHost ((float) mode);
-    processor.setPlayConfigDetails (channels, channels, rate, blockSize);
+    processor.setPlayConfigDetails (inputs, channels, rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
     processor.getIRLoader().waitForPendingLoads (10000);
 
     juce::AudioBuffer<float> buffer (channels, blockSize);
     juce::MidiBuffer midi;
-    return timesRealTime (buffer, [&] (auto& b) { processor.processBlock (b, midi); });
+    auto* automated = automatedParameter != nullptr ? tree.getParameter (automatedParameter) : nullptr;
+    int block = 0;
+    return timesRealTime (buffer, [&] (auto& b)
+    {
+        if (automated != nullptr)
+            automated->setValueNotifyingHost ((float) automatedValue (block++));
+        processor.processBlock (b, midi);
+    });
 }
 
 double timeEngineAlone (int channels, int factorIndex)
@@ -117,16 +136,37 @@ double share (double partTimesRealTime, double wholeTimesRealTime)
     return partTimesRealTime > 0.0 ? 100.0 * wholeTimesRealTime / partTimesRealTime : 0.0;
 }
 
-/** On a shared host single figures scatter; the fastest of several runs is the machine's figure. */
+/** On a shared host single figures scatter: each layout runs several times, the layouts in
+    turn so that a noisy moment costs them alike; fastest and median per layout. */
 int printDefaultsOnly (int runs)
 {
-    std::vector<double> figures;
+    struct Layout
+    {
+        const char* name;
+        int inputs, outputs, factorIndex;
+        const char* automated = nullptr;
+    };
+    const Layout layouts[] = { { "defaults (4x IIR, stereo, 48 kHz, 512)", 2, 2, 1 },
+                               { "mono (4x IIR)", 1, 1, 1 },
+                               { "mono in, stereo out (4x IIR)", 1, 2, 1 },
+                               { "8x IIR stereo", 2, 2, 2 },
+                               { "defaults, bass automated every block", 2, 2, 1, "clean_bass" },
+                               { "defaults, treble automated every block", 2, 2, 1, "clean_treble" },
+                               { "defaults, volume automated every block", 2, 2, 1, "clean_volume" },
+                               { "defaults, input gain automated every block", 2, 2, 1, "input_gain" } };
+    std::vector<std::vector<double>> figures (std::size (layouts));
     for (int run = 0; run < runs; ++run)
-        figures.push_back (timeWholeProcessBlock (2, 1, 0));
-    std::sort (figures.begin(), figures.end());
-    std::printf ("whole processBlock, defaults (4x IIR, stereo, 48 kHz, 512): fastest %.2fx, median %.2fx of %d runs"
-                 " (bar 10x)\n",
-                 figures.back(), figures[figures.size() / 2], runs);
+        for (size_t l = 0; l < std::size (layouts); ++l)
+            figures[l].push_back (timeWholeProcessBlock (layouts[l].outputs, layouts[l].factorIndex, 0, layouts[l].inputs,
+                                                                layouts[l].automated));
+
+    for (size_t l = 0; l < std::size (layouts); ++l)
+    {
+        auto& f = figures[l];
+        std::sort (f.begin(), f.end());
+        std::printf ("whole processBlock, %s: fastest %.2fx, median %.2fx of %d runs\n", layouts[l].name, f.back(),
+                     f[f.size() / 2], runs);
+    }
     return 0;
 }
 } // namespace

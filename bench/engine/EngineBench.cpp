@@ -58,7 +58,7 @@ double bestSeconds (const std::function<void()>& run)
     return best;
 }
 
-void benchEngine (int factor, bool print = true)
+void benchEngine (int factor, size_t numChannels = 2, bool print = true)
 {
     const auto rate = hostRate * factor;
     const auto blockSize = (size_t) (512 * factor);
@@ -66,7 +66,7 @@ void benchEngine (int factor, bool print = true)
     const auto input = guitarLikeSignal (rate, length);
 
     amp_dsp::CleanAmpEngine engine;
-    engine.prepare ({ rate, (juce::uint32) blockSize, 2 });
+    engine.prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) numChannels });
     std::vector<float> left (blockSize), right (blockSize);
 
     const auto seconds = bestSeconds ([&]
@@ -76,14 +76,15 @@ void benchEngine (int factor, bool print = true)
             std::copy_n (input.begin() + (long) start, blockSize, left.begin());
             std::copy_n (input.begin() + (long) start, blockSize, right.begin());
             float* channels[] = { left.data(), right.data() };
-            engine.process (juce::dsp::AudioBlock<float> (channels, 2, blockSize));
+            engine.process (juce::dsp::AudioBlock<float> (channels, numChannels, blockSize));
         }
     });
 
     if (! print)
         return;
-    const auto channelSamples = 2.0 * (double) length;
-    std::printf ("%dx (%6.0f Hz) stereo: %7.1f ns per channel-sample, %6.1f x real time\n", factor, rate,
+    const auto channelSamples = (double) numChannels * (double) length;
+    std::printf ("%dx (%6.0f Hz) %-6s: %7.1f ns per channel-sample, %6.1f x real time\n", factor, rate,
+                 numChannels == 2 ? "stereo" : "mono",
                  1.0e9 * seconds / channelSamples, ((double) length / rate) / seconds);
 }
 
@@ -108,6 +109,15 @@ void benchStages (int factor)
         costs.push_back ({ name, seconds });
     };
 
+    // The triode stages run over chunks of frames, as the engine runs them.
+    const auto runInChunks = [] (size_t total, auto&& run)
+    {
+        constexpr size_t chunk = 32;
+        for (size_t start = 0; start < total; start += chunk)
+            run (start, std::min (chunk, total - start));
+    };
+    constexpr double fullHeadroom = 1.0;
+
     OpticalTremolo tremolo;
     timeStage ("tremolo + frame laws", [&] { tremolo.prepare (rate); }, [&]
     {
@@ -129,7 +139,11 @@ void benchStages (int factor)
     wdf::WdfTriodeStage preampA;
     preampA.setParams (clean_circuit::preampA());
     timeStage ("preamp A (triode)", [&] { preampA.prepare (rate); },
-               [&] { for (size_t n = 0; n < length; ++n) a[n] = preampA.processSample ((double) in[n], 1.0); });
+               [&]
+               {
+                   std::copy (in.begin(), in.end(), a.begin());
+                   runInChunks (length, [&] (size_t start, size_t n) { preampA.process (a.data() + start, n, &fullHeadroom, 0); });
+               });
 
     wdf::WdfPassiveToneStack toneStack;
     timeStage ("tone stack", [&] { toneStack.prepare (rate); }, [&]
@@ -153,7 +167,11 @@ void benchStages (int factor)
     wdf::WdfTriodeStage preampB;
     preampB.setParams (clean_circuit::preampB());
     timeStage ("preamp B (triode)", [&] { preampB.prepare (rate); },
-               [&] { for (size_t n = 0; n < length; ++n) d[n] = preampB.processSample (c[n], 1.0); });
+               [&]
+               {
+                   std::copy (c.begin(), c.end(), d.begin());
+                   runInChunks (length, [&] (size_t start, size_t n) { preampB.process (d.data() + start, n, &fullHeadroom, 0); });
+               });
 
     SpringReverb reverb;
     timeStage ("spring reverb", [&] { reverb.prepare (rate); }, [&]
@@ -201,9 +219,10 @@ int main (int argc, char** argv)
 
     std::printf ("Amp engine alone, default knobs, %.0f s of a plucked-string signal, best of %d runs\n",
                  secondsPerRun, repeats);
-    benchEngine (2, false); // the first run pays for the core clocking up and the pages faulting in
+    benchEngine (2, 2, false); // the first run pays for the core clocking up and the pages faulting in
     for (const auto factor : { 2, 4, 8 })
         benchEngine (factor);
+    benchEngine (4, 1);
     benchStages (4);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The audio-thread side of the cabinet: claiming finished engines, the convolutions, the
 // engine crossfade, the A/B blend, B's phase flip and the bypass. No locks, no allocation.
+#include "dsp/cabinet/CrossfadeLaw.h"
 #include "dsp/cabinet/DualIRLoader.h"
 #include "dsp/cabinet/NonFiniteSamples.h"
 
@@ -17,12 +18,24 @@ void DualIRLoader::setCabBypass (bool shouldBypass) { wetRamp.setTargetValue (sh
 void DualIRLoader::setBlend (float blendAtoB) { blendRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, blendAtoB)); }
 void DualIRLoader::setPhaseInvertB (bool shouldInvert) { phaseBRamp.setTargetValue (shouldInvert ? -1.0f : 1.0f); }
 
+void DualIRLoader::finishCrossfade (SlotState& slot)
+{
+    // After a reset both engines start from silence, so the rest of a fade would only
+    // blend the new IR in late (and a re-prepare would start it over).
+    if (slot.fadeState.load (std::memory_order_acquire) != Crossfading)
+        return;
+
+    slot.activeEngine = 1 - slot.activeEngine;
+    slot.fadeState.store (Idle, std::memory_order_release);
+}
+
 void DualIRLoader::reset()
 {
     // Called while no processing runs; the worker may be building, so wait for it.
     const std::lock_guard<std::mutex> buildLock (engineBuildMutex);
     for (auto& s : slots)
     {
+        finishCrossfade (s);
         for (auto& engine : s.engines)
             engine.reset();
         s.wetBuffer.clear();
@@ -104,11 +117,15 @@ void DualIRLoader::processSlot (SlotState& slot, const juce::dsp::AudioBlock<flo
     runEngine (slot.engines[(size_t) (1 - slot.activeEngine)], dry, slot.incomingBuffer);
 
     const auto fadeSamples = juce::jmax (1, slot.fadeLength);
+    const auto weightAt = [this, fadeSamples] (int position)
+    {
+        const auto p = juce::jlimit (0, fadeSamples, position);
+        return (size_t) p < fadeWeights.size() ? fadeWeights[(size_t) p] : crossfadeWeight ((float) p / (float) fadeSamples);
+    };
+
     for (int i = 0; i < (int) dry.getNumSamples(); ++i)
     {
-        const auto theta = juce::jlimit (0.0f, 1.0f, (float) slot.fadePosition / (float) fadeSamples)
-                           * juce::MathConstants<float>::halfPi;
-        const auto outgoing = std::cos (theta), incoming = std::sin (theta);
+        const auto outgoing = weightAt (fadeSamples - slot.fadePosition), incoming = weightAt (slot.fadePosition);
 
         for (int ch = 0; ch < (int) dry.getNumChannels(); ++ch)
             slot.wetBuffer.setSample (ch, i, outgoing * slot.wetBuffer.getSample (ch, i)

@@ -1,7 +1,9 @@
 #include "dsp/cabinet/IRResampler.h"
 #include "dsp/cabinet/NonFiniteSamples.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace amp_dsp
 {
@@ -10,6 +12,44 @@ namespace
 constexpr int halfWidth = 32;
 constexpr double kaiserBeta = 8.5;
 constexpr double pi = juce::MathConstants<double>::pi;
+
+// Table points per source sample. The window is smooth at this scale (its curvature is about
+// beta / halfWidth^2), so straight lines between points stay within 1e-8 of it.
+constexpr int windowPointsPerSample = 512;
+constexpr int windowPoints = halfWidth * windowPointsPerSample;
+
+// How many output samples the resampler makes between two looks at its stop request.
+constexpr int outputsPerStopCheck = 2048;
+
+/** The Kaiser window as a function of the distance from the kernel's centre, in source
+    samples; zero from `halfWidth` on. Evaluating the Bessel function once per table point
+    rather than once per tap is what keeps a long IR's conversion short. */
+class KaiserWindowTable
+{
+public:
+    KaiserWindowTable() : values ((size_t) windowPoints + 1)
+    {
+        const auto norm = besselI0 (kaiserBeta);
+        for (int i = 0; i <= windowPoints; ++i)
+        {
+            const auto u = (double) i / windowPoints;
+            values[(size_t) i] = besselI0 (kaiserBeta * std::sqrt (juce::jmax (0.0, 1.0 - u * u))) / norm;
+        }
+    }
+
+    double at (double distance) const noexcept
+    {
+        const auto position = std::abs (distance) * windowPointsPerSample;
+        const auto index = (int) position;
+        if (index >= windowPoints)
+            return 0.0;
+        const auto fraction = position - index;
+        return values[(size_t) index] + fraction * (values[(size_t) index + 1] - values[(size_t) index]);
+    }
+
+private:
+    std::vector<double> values;
+};
 } // namespace
 
 double besselI0 (double x)
@@ -39,7 +79,8 @@ IRResamplingPlan planResampling (int numSamples, double nativeRate, double targe
     return plan;
 }
 
-juce::AudioBuffer<float> resampleIR (juce::AudioBuffer<float> buffer, double nativeRate, double targetRate)
+juce::AudioBuffer<float> resampleIR (juce::AudioBuffer<float> buffer, double nativeRate, double targetRate,
+                                     const std::function<bool()>& shouldStop)
 {
     if (std::abs (nativeRate - targetRate) < 0.5)
         return buffer;
@@ -47,34 +88,44 @@ juce::AudioBuffer<float> resampleIR (juce::AudioBuffer<float> buffer, double nat
     const auto n = buffer.getNumSamples();
     const auto plan = planResampling (n, nativeRate, targetRate);
     const auto m = plan.outputLength;
-    const auto windowNorm = besselI0 (kaiserBeta);
+    const KaiserWindowTable window;
+
+    // sin (pi c (x - k)) for successive k by rotation: one sine and cosine per output sample.
+    const auto step = pi * plan.cutoff;
+    const auto stepCos = std::cos (step), stepSin = std::sin (step);
 
     juce::AudioBuffer<float> out (buffer.getNumChannels(), m);
+    std::array<double, 2 * halfWidth> taps {};
 
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    for (int j = 0; j < m; ++j)
     {
-        const auto* src = buffer.getReadPointer (ch);
-        auto* dst = out.getWritePointer (ch);
+        if (shouldStop != nullptr && j % outputsPerStopCheck == 0 && shouldStop())
+            return {};
 
-        for (int j = 0; j < m; ++j)
+        // One kernel per output sample, shared by every channel.
+        const auto x = j / plan.ratio;
+        const auto t = (int) std::floor (x);
+        const auto first = juce::jmax (0, t - (halfWidth - 1));
+        const auto last = juce::jmin (t + halfWidth, n - 1);
+
+        auto sinA = std::sin (step * (x - first)), cosA = std::cos (step * (x - first));
+        for (int k = first; k <= last; ++k)
         {
-            const auto x = j / plan.ratio;
-            const auto t = (int) std::floor (x);
+            const auto a = step * (x - k);
+            const auto sinc = std::abs (a) < 1e-12 ? 1.0 : sinA / a;
+            taps[(size_t) (k - first)] = sinc * window.at (x - k);
+            const auto nextSin = sinA * stepCos - cosA * stepSin;
+            cosA = cosA * stepCos + sinA * stepSin;
+            sinA = nextSin;
+        }
+
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        {
+            const auto* src = buffer.getReadPointer (ch);
             double sum = 0.0;
-
-            for (int k = juce::jmax (0, t - (halfWidth - 1)); k <= juce::jmin (t + halfWidth, n - 1); ++k)
-            {
-                const auto d = x - k;
-                const auto u = d / halfWidth;
-                if (std::abs (u) >= 1.0)
-                    continue;
-                const auto a = pi * plan.cutoff * d;
-                const auto sinc = std::abs (a) < 1e-12 ? 1.0 : std::sin (a) / a;
-                const auto window = besselI0 (kaiserBeta * std::sqrt (juce::jmax (0.0, 1.0 - u * u))) / windowNorm;
-                sum += src[k] * sinc * window;
-            }
-
-            dst[j] = (float) (sum * plan.gain);
+            for (int k = first; k <= last; ++k)
+                sum += src[k] * taps[(size_t) (k - first)];
+            out.setSample (ch, j, (float) (sum * plan.gain));
         }
     }
 

@@ -25,7 +25,15 @@ void AmpChain::prepare (const juce::dsp::ProcessSpec& hostSpec)
 void AmpChain::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     inputStage.process (block);
-    stage.process (block);
+    if (monoInput && block.getNumChannels() == 2)
+    {
+        stage.process (block.getSingleChannelBlock (0));
+        block.getSingleChannelBlock (1).copyFrom (block.getSingleChannelBlock (0));
+    }
+    else
+    {
+        stage.process (block);
+    }
     loader.process (block);
     post.process (block);
     outputMeter.measure (block);

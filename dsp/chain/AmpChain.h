@@ -28,6 +28,11 @@ public:
     /** Runs the block through every stage, in place. */
     void process (const juce::dsp::AudioBlock<float>& block) noexcept;
 
+    /** With a mono input copied to both channels of a stereo block, both channels' engines
+        would compute the same samples from the same state: the engine then runs on the
+        first channel only, and its output is copied to the second before the cabinet. */
+    void setMonoInput (bool isMono) noexcept { monoInput = isMono; }
+
     /** Returns every stage to its idle state without freeing anything. */
     void reset();
 
@@ -49,6 +54,7 @@ public:
 private:
     std::unique_ptr<AmpEngine> engine;
     int stockIndexA = 0, stockIndexB = 1;
+    bool monoInput = false;
     juce::dsp::ProcessSpec baseSpec { 48000.0, 512, 2 };
     InputGateStage inputStage;
     OversampledEngineStage stage;

@@ -12,6 +12,10 @@ namespace
 
     // Below this the gate gain is written as exact silence rather than a denormal tail.
     constexpr float gateGainFloor = 0.0000001f;
+
+    // A gate switched off glides to full gain and is taken as there this close to it (-80 dB
+    // of the signal); in single precision the glide would stop short of 1.
+    constexpr float gateGainFullGap = 0.0001f;
 } // namespace
 
 void InputGateStage::prepare (double newSampleRate)
@@ -73,14 +77,17 @@ void InputGateStage::process (const juce::dsp::AudioBlock<float>& block) noexcep
 
         if (isGateOff())
         {
-            gateGain = 1.0f;
             gateOpen = true;
-            continue;
+            if (gateGain == 1.0f)
+                continue;
+            glideToFullGain();
         }
-
-        followEnvelope (peak);
-        updateGateState();
-        glideGateGain();
+        else
+        {
+            followEnvelope (peak);
+            updateGateState();
+            glideGateGain();
+        }
 
         for (size_t ch = 0; ch < numChannels; ++ch)
             channels[ch][i] *= gateGain;
@@ -88,6 +95,14 @@ void InputGateStage::process (const juce::dsp::AudioBlock<float>& block) noexcep
 
     if (inputMeter != nullptr)
         inputMeter->publish (numChannels, numSamples);
+}
+
+void InputGateStage::glideToFullGain() noexcept
+{
+    // Switched off while closed or closing: the gain rises as the gate opens, not at once.
+    glideGateGain();
+    if (gateGain > 1.0f - gateGainFullGap)
+        gateGain = 1.0f;
 }
 
 void InputGateStage::followEnvelope (float peak) noexcept

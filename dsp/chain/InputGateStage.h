@@ -8,7 +8,8 @@ namespace amp_dsp
 {
 /** Input gain followed by a linked stereo noise gate with hysteresis and hold, at the host
     rate. The gate opens at the threshold, closes 4 dB below it after a 35 ms hold, and is
-    off altogether at the bottom of the threshold range. */
+    off altogether at the bottom of the threshold range; switched off while closed or closing,
+    it first glides to full gain as it would open. */
 class InputGateStage
 {
 public:
@@ -32,6 +33,7 @@ private:
     void followEnvelope (float peak) noexcept;
     void updateGateState() noexcept;
     void glideGateGain() noexcept;
+    void glideToFullGain() noexcept;
 
     double sampleRate = 48000.0;
     float inputGainDb = 0.0f;

@@ -44,6 +44,10 @@ void OversampledEngineStage::prepare (const juce::dsp::ProcessSpec& hostSpec)
         }
     }
 
+    // First at the highest rate: whatever the engine sizes from its rate is sized here, off
+    // the audio thread, so that a later switch to any factor allocates nothing.
+    prepareEngineAt (factorOf (numFactors - 1));
+
     activeFactor.store (requested.factorIndex);
     activeMode.store (requested.mode);
     prepareEngine();
@@ -59,9 +63,9 @@ void OversampledEngineStage::reset() noexcept
     switchFadeRemaining = 0;
 }
 
-int OversampledEngineStage::getActiveFactor() const noexcept
+int OversampledEngineStage::factorOf (int factorIndex) noexcept
 {
-    switch (activeFactor.load())
+    switch (factorIndex)
     {
         case 0: return 2;
         case 2: return 8;
@@ -69,19 +73,24 @@ int OversampledEngineStage::getActiveFactor() const noexcept
     }
 }
 
+int OversampledEngineStage::getActiveFactor() const noexcept { return factorOf (activeFactor.load()); }
+
 int OversampledEngineStage::getLatencySamples (Selection selection) const noexcept
 {
+    // Only the atomics: prepare may be replacing the oversamplers themselves meanwhile.
     const auto index = indexOf (selection);
-    return index >= 0 && oversamplers[(size_t) index] != nullptr ? roundedLatencies[(size_t) index].load() : 0;
+    return index >= 0 ? roundedLatencies[(size_t) index].load() : 0;
 }
 
-void OversampledEngineStage::prepareEngine()
+void OversampledEngineStage::prepareEngine() { prepareEngineAt (getActiveFactor()); }
+
+void OversampledEngineStage::prepareEngineAt (int factor)
 {
     if (engine == nullptr)
         return;
 
-    const auto factor = (juce::uint32) getActiveFactor();
-    engine->prepare ({ spec.sampleRate * factor, spec.maximumBlockSize * factor, spec.numChannels });
+    const auto multiplier = (juce::uint32) factor;
+    engine->prepare ({ spec.sampleRate * multiplier, spec.maximumBlockSize * multiplier, spec.numChannels });
 }
 
 void OversampledEngineStage::switchToRequested() noexcept

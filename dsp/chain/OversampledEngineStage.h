@@ -34,8 +34,9 @@ public:
 
     void setEngine (AmpEngine* engineToRun) noexcept { engine = engineToRun; }
 
-    /** Builds all six oversamplers for the host-rate spec and makes the requested
-        selection active without a fade. */
+    /** Builds all six oversamplers for the host-rate spec, prepares the engine once at the
+        highest factor (so that a switch to it later allocates nothing) and makes the
+        requested selection active without a fade. */
     void prepare (const juce::dsp::ProcessSpec& hostSpec);
 
     /** Clears every oversampler's filter history and any fade in progress. */
@@ -67,8 +68,10 @@ public:
 
 private:
     static int indexOf (Selection selection) noexcept;
+    static int factorOf (int factorIndex) noexcept;
     juce::dsp::Oversampling<float>* activeOversampler() const noexcept;
     void prepareEngine();
+    void prepareEngineAt (int factor);
     void switchToRequested() noexcept;
     void processPiece (juce::dsp::Oversampling<float>& oversampler, juce::dsp::AudioBlock<float> piece) noexcept;
     void applySwitchFade (juce::dsp::AudioBlock<float> piece) noexcept;
@@ -82,7 +85,8 @@ private:
     int switchFadeLength = 256;
     int switchFadeRemaining = 0;
 
-    // Read by the message thread while prepare may be rebuilding the oversamplers elsewhere.
+    // Read by the message thread while prepare may be rebuilding the oversamplers elsewhere;
+    // 0 until an oversampler is built.
     std::array<std::atomic<int>, numFactors * numModes> roundedLatencies {};
     std::atomic<std::uint32_t> switchCount { 0 };
 };

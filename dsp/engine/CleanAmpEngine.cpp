@@ -110,28 +110,17 @@ void CleanAmpEngine::process (const juce::dsp::AudioBlock<float>& block)
     if (numSamples == 0 || numChannels == 0)
         return;
 
+    struct EngineFrames final : CleanChannel::FrameSource
+    {
+        explicit EngineFrames (CleanAmpEngine& e) : engine (e) {}
+        void nextFrames (CleanFrame* frames, size_t numFrames) noexcept override { engine.nextFrames (frames, numFrames); }
+        CleanAmpEngine& engine;
+    } frameSource (*this);
+
     std::array<float*, 2> data {};
     for (size_t ch = 0; ch < numChannels; ++ch)
         data[ch] = block.getChannelPointer (ch);
-
-    std::array<CleanFrame, chunkLength> frames;
-    std::array<std::array<double, chunkLength>, 2> chunk;
-    const std::array<double*, 2> chunkPointers { chunk[0].data(), chunk[1].data() };
-
-    for (size_t start = 0; start < numSamples; start += chunkLength)
-    {
-        const auto length = std::min (chunkLength, numSamples - start);
-        nextFrames (frames.data(), length);
-        for (size_t ch = 0; ch < numChannels; ++ch)
-            for (size_t n = 0; n < length; ++n)
-                chunk[ch][n] = (double) data[ch][start + n];
-
-        CleanChannel::processChunk (channels.data(), numChannels, chunkPointers.data(), frames.data(), length);
-
-        for (size_t ch = 0; ch < numChannels; ++ch)
-            for (size_t n = 0; n < length; ++n)
-                data[ch][start + n] = (float) chunk[ch][n];
-    }
+    CleanChannel::process (channels.data(), numChannels, data.data(), numSamples, frameSource);
 }
 
 float CleanAmpEngine::getSagDb() const

@@ -34,7 +34,7 @@ public:
 
 private:
     // Frames are run through the channels in chunks of this many, stage by stage.
-    static constexpr size_t chunkLength = 32;
+    static constexpr size_t chunkLength = CleanChannel::chunkLength;
 
     /** The next numFrames frames of the knob ramps, the tremolo and the laws. */
     void nextFrames (CleanFrame* frames, size_t numFrames) noexcept;

@@ -47,33 +47,15 @@ void CleanChannel::reset() noexcept
     outputHighPass.reset();
 }
 
-double CleanChannel::runPreampA (double x) noexcept
-{
-    return finiteOrZero (preampA.processSample (x, 1.0));
-}
-
 void CleanChannel::setToneStackPositions (const CleanFrame& frame) noexcept
 {
     toneStack.setPositions (std::clamp (frame.bass, 0.0, 1.0), 0.5, std::clamp (frame.treble, 0.0, 1.0));
-}
-
-double CleanChannel::runToneStack (double x, const CleanFrame& frame) noexcept
-{
-    setToneStackPositions (frame);
-    if (toneStack.needsScatteringUpdate())
-        toneStack.updateScattering();
-    return finiteOrZero (toneStack.processSample (x));
 }
 
 double CleanChannel::secondStageInput (double x, const CleanFrame& frame) noexcept
 {
     const auto bright = brightHighPass.processSample (x);
     return x * frame.volumeGain + bright * frame.brightWeight;
-}
-
-double CleanChannel::runSecondStage (double x, const CleanFrame& frame) noexcept
-{
-    return preampB.processSample (secondStageInput (x, frame), frame.tremoloHeadroom);
 }
 
 void CleanChannel::runReverbAndTremolo (CleanChannel* channels, size_t numChannels, double* const* samples,
@@ -126,92 +108,129 @@ void CleanChannel::runReverbAndTremolo (CleanChannel* channels, size_t numChanne
     }
 }
 
-double CleanChannel::runPowerStage (double x) noexcept
+void CleanChannel::runGrids (CleanChannel* channels, size_t numChannels, double* const* first, size_t firstLength,
+                             double* const* second, size_t secondLength) noexcept
 {
-    return outputHighPass.processSample (powerStage.processSample (x));
+    using wdf::WdfTriodeStage;
+    const auto together = std::min (firstLength, secondLength);
+    if (numChannels == 2)
+    {
+        auto& l = channels[0];
+        auto& r = channels[1];
+        WdfTriodeStage::runGridNetworks (l.preampA, r.preampA, first[0], first[1], l.preampB, r.preampB, second[0],
+                                         second[1], together);
+        WdfTriodeStage::runGridNetworks (l.preampA, r.preampA, first[0] + together, first[1] + together,
+                                         firstLength - together);
+        WdfTriodeStage::runGridNetworks (l.preampB, r.preampB, second[0] + together, second[1] + together,
+                                         secondLength - together);
+    }
+    else if (numChannels == 1)
+    {
+        auto& c = channels[0];
+        WdfTriodeStage::runGridNetworks (c.preampA, c.preampB, first[0], second[0], together);
+        c.preampA.runGridNetwork (first[0] + together, firstLength - together);
+        c.preampB.runGridNetwork (second[0] + together, secondLength - together);
+    }
 }
 
-void CleanChannel::runFirstStagePair (CleanChannel& a, CleanChannel& b, double* xa, double* xb,
-                                      size_t numFrames) noexcept
+void CleanChannel::finishFirstStage (CleanChannel* channels, size_t numChannels, double* const* samples,
+                                     const CleanFrame* frames, size_t numFrames) noexcept
 {
     constexpr double fullHeadroom = 1.0;
-    wdf::WdfTriodeStage::processPair (a.preampA, b.preampA, xa, xb, numFrames, &fullHeadroom, 0);
-    for (size_t n = 0; n < numFrames; ++n)
-    {
-        xa[n] = finiteOrZero (xa[n]);
-        xb[n] = finiteOrZero (xb[n]);
-    }
-}
-
-void CleanChannel::runSecondStagePair (CleanChannel& a, CleanChannel& b, double* xa, double* xb,
-                                       const CleanFrame* frames, size_t numFrames) noexcept
-{
-    for (size_t n = 0; n < numFrames; ++n)
-    {
-        xa[n] = a.secondStageInput (xa[n], frames[n]);
-        xb[n] = b.secondStageInput (xb[n], frames[n]);
-    }
-
-    // The stage takes its headrooms in an array of their own.
-    constexpr size_t span = 32;
-    std::array<double, span> headrooms;
-    for (size_t start = 0; start < numFrames; start += span)
-    {
-        const auto length = std::min (span, numFrames - start);
-        for (size_t n = 0; n < length; ++n)
-            headrooms[n] = frames[start + n].tremoloHeadroom;
-        wdf::WdfTriodeStage::processPair (a.preampB, b.preampB, xa + start, xb + start, length, headrooms.data(), 1);
-    }
-}
-
-void CleanChannel::processChunk (CleanChannel* channels, size_t numChannels, double* const* samples,
-                                 const CleanFrame* frames, size_t numFrames) noexcept
-{
-    const auto eachSample = [&] (auto&& stage)
-    {
-        for (size_t n = 0; n < numFrames; ++n)
-            for (size_t ch = 0; ch < numChannels; ++ch)
-                samples[ch][n] = stage (channels[ch], samples[ch][n], frames[n]);
-    };
-    // A stereo pair runs each stage for both channels at once (each channel's result unchanged).
-    const auto stereo = numChannels == 2;
-
-    if (stereo)
-        runFirstStagePair (channels[0], channels[1], samples[0], samples[1], numFrames);
-    else
-        eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPreampA (x); });
+    if (numChannels == 2)
+        wdf::WdfTriodeStage::runPlates (channels[0].preampA, channels[1].preampA, samples[0], samples[1], numFrames,
+                                        &fullHeadroom, 0);
+    else if (numChannels == 1)
+        channels[0].preampA.runPlates (samples[0], numFrames, &fullHeadroom, 0);
 
     // The tone stack takes its pot positions after the first stage; that stage does not read them.
-    if (stereo)
-        for (size_t n = 0; n < numFrames; ++n)
+    for (size_t n = 0; n < numFrames; ++n)
+    {
+        for (size_t ch = 0; ch < numChannels; ++ch)
         {
-            auto& a = channels[0];
-            auto& b = channels[1];
-            a.setToneStackPositions (frames[n]);
-            b.setToneStackPositions (frames[n]);
-            wdf::WdfPassiveToneStack::processPair (a.toneStack, b.toneStack, samples[0][n], samples[1][n]);
-            samples[0][n] = finiteOrZero (samples[0][n]);
-            samples[1][n] = finiteOrZero (samples[1][n]);
+            samples[ch][n] = finiteOrZero (samples[ch][n]);
+            channels[ch].setToneStackPositions (frames[n]);
         }
-    else
-        eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runToneStack (x, f); });
+        if (numChannels == 2)
+            wdf::WdfPassiveToneStack::processPair (channels[0].toneStack, channels[1].toneStack, samples[0][n],
+                                                   samples[1][n]);
+        else if (numChannels == 1)
+            samples[0][n] = channels[0].toneStack.processSample (samples[0][n]);
 
-    if (stereo)
-        runSecondStagePair (channels[0], channels[1], samples[0], samples[1], frames, numFrames);
-    else
-        eachSample ([] (CleanChannel& c, double x, const CleanFrame& f) { return c.runSecondStage (x, f); });
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            samples[ch][n] = channels[ch].secondStageInput (finiteOrZero (samples[ch][n]), frames[n]);
+    }
+}
+
+void CleanChannel::finishSecondStage (CleanChannel* channels, size_t numChannels, double* const* samples,
+                                      const CleanFrame* frames, size_t numFrames) noexcept
+{
+    std::array<double, chunkLength> headrooms;
+    for (size_t n = 0; n < numFrames; ++n)
+        headrooms[n] = frames[n].tremoloHeadroom;
+    if (numChannels == 2)
+        wdf::WdfTriodeStage::runPlates (channels[0].preampB, channels[1].preampB, samples[0], samples[1], numFrames,
+                                        headrooms.data(), 1);
+    else if (numChannels == 1)
+        channels[0].preampB.runPlates (samples[0], numFrames, headrooms.data(), 1);
 
     runReverbAndTremolo (channels, numChannels, samples, frames, numFrames);
 
-    if (stereo)
-    {
+    if (numChannels == 2)
         wdf::WdfPowerStage::processPair (channels[0].powerStage, channels[1].powerStage, samples[0], samples[1],
                                          numFrames);
-        eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.outputHighPass.processSample (x); });
-    }
-    else
+    else if (numChannels == 1)
+        for (size_t n = 0; n < numFrames; ++n)
+            samples[0][n] = channels[0].powerStage.processSample (samples[0][n]);
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+        for (size_t n = 0; n < numFrames; ++n)
+            samples[ch][n] = channels[ch].outputHighPass.processSample (samples[ch][n]);
+}
+
+void CleanChannel::process (CleanChannel* channels, size_t numChannels, float* const* samples, size_t numFrames,
+                            FrameSource& frameSource) noexcept
+{
+    numChannels = std::min<size_t> (numChannels, 2);
+    constexpr size_t inFlight = 2;
+    std::array<std::array<std::array<double, chunkLength>, 2>, inFlight> chunks;
+    std::array<std::array<CleanFrame, chunkLength>, inFlight> chunkFrames;
+
+    const auto numChunks = (numFrames + chunkLength - 1) / chunkLength;
+    const auto lengthOf = [&] (size_t chunk) { return std::min (chunkLength, numFrames - chunk * chunkLength); };
+
+    // Step s: the first stage takes chunk s, the second stage and all after it chunk s - 1.
+    for (size_t s = 0; s <= numChunks; ++s)
     {
-        eachSample ([] (CleanChannel& c, double x, const CleanFrame&) { return c.runPowerStage (x); });
+        const auto hasFirst = s < numChunks;
+        const auto hasSecond = s >= 1;
+        auto& firstChunk = chunks[s % inFlight];
+        auto& secondChunk = chunks[(s + 1) % inFlight];
+        const std::array<double*, 2> first { firstChunk[0].data(), firstChunk[1].data() };
+        const std::array<double*, 2> second { secondChunk[0].data(), secondChunk[1].data() };
+        const auto firstLength = hasFirst ? lengthOf (s) : 0;
+        const auto secondLength = hasSecond ? lengthOf (s - 1) : 0;
+
+        if (hasFirst)
+        {
+            frameSource.nextFrames (chunkFrames[s % inFlight].data(), firstLength);
+            for (size_t ch = 0; ch < numChannels; ++ch)
+                for (size_t n = 0; n < firstLength; ++n)
+                    first[ch][n] = (double) samples[ch][s * chunkLength + n];
+        }
+
+        runGrids (channels, numChannels, first.data(), firstLength, second.data(), secondLength);
+
+        if (hasFirst)
+            finishFirstStage (channels, numChannels, first.data(), chunkFrames[s % inFlight].data(), firstLength);
+        if (hasSecond)
+        {
+            finishSecondStage (channels, numChannels, second.data(), chunkFrames[(s - 1) % inFlight].data(),
+                               secondLength);
+            for (size_t ch = 0; ch < numChannels; ++ch)
+                for (size_t n = 0; n < secondLength; ++n)
+                    samples[ch][(s - 1) * chunkLength + n] = (float) second[ch][n];
+        }
     }
 }
 } // namespace amp_dsp

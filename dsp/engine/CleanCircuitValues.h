@@ -6,6 +6,13 @@
 
 namespace amp_dsp
 {
+// One channel of the combo, in signal order (CleanChannel runs it; maps of each circuit at
+// the top of its own header):
+//
+//   in → preampA (triode) → toneStack → volume + bright high-pass → preampB (triode; the
+//   tremolo lowers its headroom) → spring tank, mixed in → tremolo level → powerStage (feedback,
+//   diode-pair clipper, sag) → output high-pass → out
+
 /** The clean combo's component values, as the engine applies them to both channels. */
 namespace clean_circuit
 {

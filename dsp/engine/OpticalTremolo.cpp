@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/wdf/elements/FastExpLog.h"
+#include "dsp/math/FastExpLog.h"
 
 namespace amp_dsp
 {
@@ -87,12 +87,12 @@ void OpticalTremolo::advance (const double* speeds, double* cellLevels, size_t n
     const auto lamp = [] (auto phase)
     {
         const auto halfPhaseSine = sineOfHalfTurn (0.5 * phase);
-        return wdft::fastPow (halfPhaseSine * halfPhaseSine, 1.35);
+        return math::fastPow (halfPhaseSine * halfPhaseSine, 1.35);
     };
     size_t n = 0;
     for (; n + 1 < numFrames; n += 2)
     {
-        const auto lamps = lamp (wdft::lanes2 (cellLevels[n], cellLevels[n + 1]));
+        const auto lamps = lamp (math::lanes2 (cellLevels[n], cellLevels[n + 1]));
         cellLevels[n] = lamps[0];
         cellLevels[n + 1] = lamps[1];
     }

@@ -1,7 +1,7 @@
 #include "dsp/engine/SpringReverb.h"
 #include "dsp/UsableSampleRate.h"
 
-#include "dsp/wdf/FastTanh.h"
+#include "dsp/math/FastTanh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@ constexpr std::array<double, SpringReverb::numAllpasses> allpassCornersHz { 2100
 constexpr double decaySeconds = 2.35;
 constexpr double pi = 3.14159265358979323846;
 
-using wdft::Lanes2;
+using math::Lanes2;
 } // namespace
 
 /** The delay lines of one tank, for a scalar run. */
@@ -38,7 +38,7 @@ struct SpringReverb::TwoTanks
 
     Lanes2 read (size_t line, int offset) const noexcept
     {
-        return wdft::lanes2 (first.readLine (line, offset), second.readLine (line, offset));
+        return math::lanes2 (first.readLine (line, offset), second.readLine (line, offset));
     }
     void write (size_t line, int offset, Lanes2 value) noexcept
     {
@@ -61,6 +61,7 @@ SpringReverb::SpringReverb()
 void SpringReverb::prepare (double newSampleRate)
 {
     sampleRate = usableSampleRate (newSampleRate);
+    growLinesFor (sampleRate);
 
     inputHighPass.prepare (sampleRate);
     inputHighPass.setCutoff (220.0, 100000.0);
@@ -86,6 +87,19 @@ void SpringReverb::prepare (double newSampleRate)
     }
 
     reset();
+}
+
+void SpringReverb::growLinesFor (double rate)
+{
+    // Room for the longest line's whole delay, the sample before it and a margin.
+    const auto longest = *std::max_element (lineDelaySeconds.begin(), lineDelaySeconds.end());
+    const auto needed = (int) std::ceil (longest * rate) + 4;
+    if (needed <= bufferLength)
+        return;
+
+    bufferLength = needed;
+    for (auto& buffer : delayBuffers)
+        buffer.assign ((size_t) bufferLength, 0.0f);
 }
 
 void SpringReverb::reset() noexcept
@@ -143,7 +157,7 @@ void SpringReverb::runSpan (Sample* samples, size_t length, TankState<Sample>& s
     for (size_t n = 0; n < length; ++n)
         dispersed[n] = inputLowPass.processWith (inputHighPass.processWith (samples[n], s.inputHighPass), s.inputLowPass);
     for (size_t n = 0; n < length; ++n)
-        dispersed[n] = 0.85 * wdf::fastTanh (1.15 * dispersed[n]);
+        dispersed[n] = 0.85 * math::fastTanh (1.15 * dispersed[n]);
 
     for (size_t n = 0; n < length; ++n)
     {
@@ -178,7 +192,7 @@ void SpringReverb::runSpan (Sample* samples, size_t length, TankState<Sample>& s
 
     for (size_t k = 0; k < numLines; ++k)
         for (size_t n = 0; n < length; ++n)
-            tanks.write (k, (int) n, wdf::fastTanh (writes[k][n]));
+            tanks.write (k, (int) n, math::fastTanh (writes[k][n]));
     tanks.advance ((int) length);
 }
 
@@ -219,7 +233,7 @@ void SpringReverb::processPair (SpringReverb& first, SpringReverb& second, doubl
 
     // The two states side by side for the run, and back afterwards.
     TankState<Lanes2> pair;
-    const auto join = [] (Lanes2& lanes, double& a, double& b) { lanes = wdft::lanes2 (a, b); };
+    const auto join = [] (Lanes2& lanes, double& a, double& b) { lanes = math::lanes2 (a, b); };
     const auto part = [] (Lanes2& lanes, double& a, double& b)
     {
         a = lanes[0];
@@ -243,7 +257,7 @@ void SpringReverb::processPair (SpringReverb& first, SpringReverb& second, doubl
     {
         const auto length = std::min (span, numSamples - start);
         for (size_t n = 0; n < length; ++n)
-            both[n] = wdft::lanes2 (firstSamples[start + n], secondSamples[start + n]);
+            both[n] = math::lanes2 (firstSamples[start + n], secondSamples[start + n]);
         first.runSpan (both.data(), length, pair, tanks);
         for (size_t n = 0; n < length; ++n)
         {

@@ -6,14 +6,16 @@
 
 #include "dsp/wdf/WdfRcHighPass.h"
 #include "dsp/wdf/WdfRcLowPass.h"
-#include "dsp/wdf/elements/Lanes2.h"
+#include "dsp/math/Lanes2.h"
 
 namespace amp_dsp
 {
 /** A spring tank driven from the preamp: a band-limited, softly saturated send, six
     all-passes for the dispersive chirp, three damped delay lines coupled by a Householder
-    feedback matrix, and a filtered return. The delay lines are allocated once, here at
-    construction; nothing is allocated later.
+    feedback matrix, and a filtered return. The delay lines are allocated at construction
+    for rates up to about 1.1 MHz; a prepare at a rate that needs longer lines grows them
+    (allocating), so that every line has its designed length at every rate. Any other
+    prepare, and all processing, allocates nothing.
 
     Two tanks prepared at the same rate can run side by side (processPair), both channels'
     arithmetic in one pass; each tank then holds exactly the state and gives exactly the
@@ -23,7 +25,7 @@ class SpringReverb
 public:
     static constexpr int numLines = 3;
     static constexpr int numAllpasses = 6;
-    static constexpr int bufferLength = 49152;
+    static constexpr int initialBufferLength = 49152;
 
     SpringReverb();
 
@@ -42,6 +44,7 @@ public:
                              size_t numSamples) noexcept;
 
     double getDelaySamples (int line) const noexcept { return delaySamples[(size_t) line]; }
+    int getBufferLength() const noexcept { return bufferLength; }
 
 private:
     /** Everything of the tank's signal state except the delay lines. */
@@ -72,10 +75,12 @@ private:
     double readLine (size_t line, int offset) const noexcept;
     void writeLine (size_t line, int offset, float value) noexcept;
     void advanceLines (int samples) noexcept;
+    void growLinesFor (double rate);
 
     static constexpr size_t maxSpan = 32;
 
     double sampleRate = 48000.0;
+    int bufferLength = initialBufferLength;
     std::array<std::vector<float>, numLines> delayBuffers;
     std::array<int, numLines> writePositions {};
     std::array<double, numLines> delaySamples { 1400.0, 1780.0, 2100.0 };

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "dsp/wdf/FastTanh.h"
-#include "dsp/wdf/elements/FastExpLog.h"
+#include "dsp/math/FastTanh.h"
+#include "dsp/math/FastExpLog.h"
 
 namespace amp_dsp::wdf
 {
@@ -22,25 +22,25 @@ struct TriodeTransferCurve
                                      double drive, double bias) noexcept
     {
         const auto p = headroom * positiveSwing;
-        return { p, headroom * negativeSwing, drive, p * fastTanh (drive * bias / p) };
+        return { p, headroom * negativeSwing, drive, p * math::fastTanh (drive * bias / p) };
     }
 
     // Forced inline: it sits in the hot loop of both triode lanes, and as a call it costs a
     // visible share of the stage.
-    __attribute__ ((always_inline)) inline double operator() (double u) const noexcept
+    VELMORA_FORCE_INLINE double operator() (double u) const noexcept
     {
         return (u >= 0.0 ? rising (u) : falling (u)) + restOffset;
     }
 
     /** Both lanes at once where they lie on the same side of 0, else lane by lane; each
         lane is bit for bit the scalar result. */
-    wdft::Lanes2 operator() (wdft::Lanes2 u) const noexcept
+    math::Lanes2 operator() (math::Lanes2 u) const noexcept
     {
         if (u[0] >= 0.0 && u[1] >= 0.0)
             return rising (u) + restOffset;
         if (u[0] < 0.0 && u[1] < 0.0)
             return falling (u) + restOffset;
-        return wdft::lanes2 ((*this) (u[0]), (*this) (u[1]));
+        return math::lanes2 ((*this) (u[0]), (*this) (u[1]));
     }
 
     bool operator== (const TriodeTransferCurve& other) const noexcept
@@ -53,7 +53,7 @@ private:
     template <typename Sample>
     Sample rising (Sample u) const noexcept
     {
-        return -positiveLimit * fastTanh (drive * u / positiveLimit);
+        return -positiveLimit * math::fastTanh (drive * u / positiveLimit);
     }
 
     template <typename Sample>
@@ -63,9 +63,9 @@ private:
         const auto t = 0.85 * drive * (-u) / negativeLimit;
         // t / (1 + t^knee)^(1/knee) as e^(ln t - ln(1 + t^knee) / knee), with ln t taken once;
         // t = 0 gives ln t = -inf and so 0.
-        const auto logT = wdft::fastLog (t);
-        const auto tPowKnee = wdft::fastExp (knee * logT);
-        return negativeLimit * wdft::fastExp (logT - wdft::fastLog (1.0 + tPowKnee) * (1.0 / knee));
+        const auto logT = math::fastLog (t);
+        const auto tPowKnee = math::fastExp (knee * logT);
+        return negativeLimit * math::fastExp (logT - math::fastLog (1.0 + tPowKnee) * (1.0 / knee));
     }
 };
 } // namespace amp_dsp::wdf

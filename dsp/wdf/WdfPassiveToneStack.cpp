@@ -61,9 +61,24 @@ double WdfPassiveToneStack::getBassPotResistance() const noexcept
     return std::max (taperedBass (bassPosition, params.bassLogTaper) * params.bassPot + 100.0, 100.0);
 }
 
+void WdfPassiveToneStack::followPositions (const WdfPassiveToneStack* sibling) noexcept
+{
+    if (samplesSinceSolve < solveInterval)
+        ++samplesSinceSolve;
+    else if (needsUpdate)
+    {
+        // A sibling solved for this very circuit and these positions lends its matrix.
+        if (sibling != nullptr && ! sibling->needsUpdate && scattersLike (*sibling))
+            takeScatteringFrom (*sibling);
+        else
+            updateScattering();
+    }
+}
+
 void WdfPassiveToneStack::updateScattering() noexcept
 {
     needsUpdate = false;
+    samplesSinceSolve = 1;
 
     const std::array<double, numPorts> portG {
         1.0 / std::max (source.wdf.R, 1.0e-9),
@@ -133,11 +148,13 @@ void WdfPassiveToneStack::updateScattering() noexcept
 void WdfPassiveToneStack::prepare (double newSampleRate)
 {
     sampleRate = usableSampleRate (newSampleRate);
+    solveInterval = std::max (1, (int) std::lround (sampleRate / 6000.0));
     trebleCapacitor.prepare (sampleRate);
     bassCapacitor.prepare (sampleRate);
     midCapacitor.prepare (sampleRate);
     needsUpdate = true;
     updateScattering();
+    samplesSinceSolve = solveInterval; // the first move after a prepare is solved at once
     reset();
 }
 
@@ -165,6 +182,7 @@ bool WdfPassiveToneStack::scattersLike (const WdfPassiveToneStack& other) const 
 void WdfPassiveToneStack::takeScatteringFrom (const WdfPassiveToneStack& other) noexcept
 {
     needsUpdate = false;
+    samplesSinceSolve = 1;
     scattering = other.scattering;
     root.setSMatrixData (scattering);
     outputWeights = other.outputWeights;
@@ -173,15 +191,8 @@ void WdfPassiveToneStack::takeScatteringFrom (const WdfPassiveToneStack& other) 
 void WdfPassiveToneStack::processPair (WdfPassiveToneStack& first, WdfPassiveToneStack& second, double& firstSample,
                                        double& secondSample) noexcept
 {
-    if (first.needsUpdate)
-        first.updateScattering();
-    if (second.needsUpdate)
-    {
-        if (second.scattersLike (first))
-            second.takeScatteringFrom (first);
-        else
-            second.updateScattering();
-    }
+    first.followPositions();
+    second.followPositions (&first);
 
     first.source.setVoltage (firstSample);
     second.source.setVoltage (secondSample);
@@ -189,26 +200,22 @@ void WdfPassiveToneStack::processPair (WdfPassiveToneStack& first, WdfPassiveTon
 
     const auto& a = first.root.getIncidentWaves();
     const auto& b = second.root.getIncidentWaves();
-    auto nodeVoltage = wdft::lanes2 (0.0);
-    for (size_t q = 0; q < numPorts; ++q)
-        nodeVoltage += wdft::lanes2 (first.outputWeights[q], second.outputWeights[q]) * wdft::lanes2 (a[q], b[q]);
-    const auto out = wdft::lanes2 (first.params.makeupGain, second.params.makeupGain) * nodeVoltage;
+    const auto out = outputFrom (
+        [&] (size_t q) { return math::lanes2 (first.outputWeights[q], second.outputWeights[q]); },
+        [&] (size_t q) { return math::lanes2 (a[q], b[q]); }, math::lanes2 (first.params.makeupGain, second.params.makeupGain));
     firstSample = out[0];
     secondSample = out[1];
 }
 
 double WdfPassiveToneStack::processSample (double input) noexcept
 {
-    if (needsUpdate)
-        updateScattering();
+    followPositions();
 
     source.setVoltage (input);
     root.compute();
 
     const auto& a = root.getIncidentWaves();
-    double nodeVoltage = 0.0;
-    for (size_t q = 0; q < numPorts; ++q)
-        nodeVoltage += outputWeights[q] * a[q];
-    return params.makeupGain * nodeVoltage;
+    return outputFrom ([this] (size_t q) { return outputWeights[q]; }, [&a] (size_t q) { return a[q]; },
+                       params.makeupGain);
 }
 } // namespace amp_dsp::wdf

@@ -6,6 +6,28 @@
 
 namespace amp_dsp::wdf
 {
+// The network, nodes 0..5 (t the treble position, Pt the treble pot):
+//
+//               Ct 250p
+//   0 ──┬─────────||───────── 1
+//   │   │                     │
+//  vs   Rslope 100k         (1 - t) Pt    treble pot, upper part
+//  Rs   │                     │
+//   │   │                     5 ── output (the wiper); Rload 1M to ground
+//   │   │                     │
+//   │   │                     t Pt        treble pot, lower part
+//   │   │       Cb 100n       │
+//   │   2 ──┬─────||───────── 3
+//   │       │                 │
+//   │       │               bass pot (tapered)
+//   │       │       Cm 47n    │
+//   │       └───────||─────── 4 ── Rmid 6.8k ── ground
+//  ground
+//
+// One R-type root holds every resistor in its scattering matrix; its ports, in order:
+//   0 source (vs with Rs, node 0 to ground), 1 trebleCapacitor (0 to 1),
+//   2 bassCapacitor (2 to 3), 3 midCapacitor (2 to 4).
+
 /** The passive treble/bass/mid network between the first triode stage and the volume
     control. The input source and the three capacitors hang on one R-type root; every
     resistor, the pots included, lives in the root's scattering matrix, which the stack
@@ -44,8 +66,15 @@ public:
 
     /** Stores new pot positions only when one moved by more than 1e-5. */
     void setPositions (double bass, double mid, double treble) noexcept;
+    /** True while the stored positions are not yet the ones the matrix was solved for. */
     bool needsScatteringUpdate() const noexcept { return needsUpdate; }
     void updateScattering() noexcept;
+
+    /** While pots glide, the samples solve the network again at most once per this
+        many samples (1/6000 s): a host automating a pot on every block then costs a few
+        percent, not a solve every few samples, and the steps stay far below a pot's
+        audible resolution. A glide's last position is solved within this time. */
+    int getSolveInterval() const noexcept { return solveInterval; }
 
     void prepare (double newSampleRate);
     void reset() noexcept;
@@ -53,9 +82,9 @@ public:
     double processSample (double input) noexcept;
 
     /** One sample for each of two stacks, the roots scattering side by side in two lanes;
-        each lane is bit for bit its processSample. Where the
-        second stack's circuit and pot positions equal the first's, it takes the first's
-        fresh matrix instead of solving the same network again. */
+        each lane is bit for bit its processSample. Where the second stack's circuit and pot
+        positions equal those the first's matrix is solved for, it takes that matrix instead
+        of solving the same network again. */
     static void processPair (WdfPassiveToneStack& first, WdfPassiveToneStack& second, double& firstSample,
                              double& secondSample) noexcept;
 
@@ -63,6 +92,19 @@ public:
     double getBassPotResistance() const noexcept;
 
 private:
+    /** The made-up treble wiper voltage from the waves that reached the root: one stack
+        (double) or two side by side (two lanes). */
+    template <typename Sample, typename Weight, typename Incident>
+    static Sample outputFrom (Weight&& weight, Incident&& incident, Sample makeupGain) noexcept
+    {
+        Sample nodeVoltage {};
+        for (size_t q = 0; q < numPorts; ++q)
+            nodeVoltage += weight (q) * incident (q);
+        return makeupGain * nodeVoltage;
+    }
+
+    /** Solves the moved positions when the interval since the last solve has passed. */
+    void followPositions (const WdfPassiveToneStack* sibling = nullptr) noexcept;
     bool scattersLike (const WdfPassiveToneStack& other) const noexcept;
     void takeScatteringFrom (const WdfPassiveToneStack& other) noexcept;
 
@@ -79,6 +121,8 @@ private:
     double midPosition = 0.5;
     double treblePosition = 0.5;
     bool needsUpdate = true;
+    int solveInterval = 8;
+    int samplesSinceSolve = solveInterval;
 
     Source source { params.sourceResistance };
     Capacitor trebleCapacitor { params.trebleCap, 48000.0 };

@@ -1,7 +1,7 @@
 #include "dsp/wdf/WdfPowerStage.h"
 #include "dsp/UsableSampleRate.h"
+#include "dsp/math/CompilerAttributes.h"
 
-#include "dsp/wdf/FastTanh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +68,7 @@ void WdfPowerStage::reset() noexcept
     dcHighPass.reset();
     sagEnvelope = 0.0;
     feedbackMemory = 0.0;
+    limiterMean.reset();
     lastSupplyFactor = 1.0;
 }
 
@@ -77,7 +78,7 @@ float WdfPowerStage::getSagReadingDb() const noexcept
 }
 
 // The steps are forced inline so that processPair sees both channels' loops in one body.
-__attribute__ ((always_inline)) inline WdfPowerStage::ClipperFeed WdfPowerStage::feedClipper (double x) noexcept
+VELMORA_FORCE_INLINE WdfPowerStage::ClipperFeed WdfPowerStage::feedClipper (double x) noexcept
 {
     if (! std::isfinite (x))
         x = 0.0;
@@ -104,12 +105,14 @@ __attribute__ ((always_inline)) inline WdfPowerStage::ClipperFeed WdfPowerStage:
     return { limit, limiterSlope, waves };
 }
 
-__attribute__ ((always_inline)) inline double WdfPowerStage::finishFromClipper (const ClipperFeed& feed,
+VELMORA_FORCE_INLINE double WdfPowerStage::finishFromClipper (const ClipperFeed& feed,
                                                                                 double fromDiodes) noexcept
 {
     const auto clipped = clipper.scatterWithResistiveShunt (feed.waves, fromDiodes, couplingWave);
 
-    const auto limited = feed.limit * fastTanh (clipped * feed.limiterSlope);
+    // Driven hard the limiter is the stage's sharpest corner; its mean over the sample step
+    // keeps its harmonics from folding back.
+    const auto limited = feed.limit * limiterMean.next (clipped * feed.limiterSlope);
 
     const auto banded = bandLowPass.processSample (bandHighPass.processSample (limited));
 
@@ -123,7 +126,7 @@ __attribute__ ((always_inline)) inline double WdfPowerStage::finishFromClipper (
     return std::isfinite (y) ? y : 0.0;
 }
 
-__attribute__ ((always_inline)) inline double WdfPowerStage::step (double x) noexcept
+VELMORA_FORCE_INLINE double WdfPowerStage::step (double x) noexcept
 {
     const auto feed = feedClipper (x);
     return finishFromClipper (feed, diodePair.reflected());
@@ -139,7 +142,7 @@ void WdfPowerStage::processPair (WdfPowerStage& first, WdfPowerStage& second, do
         const auto firstFeed = first.feedClipper (firstSamples[i]);
         const auto secondFeed = second.feedClipper (secondSamples[i]);
         const auto fromDiodes = decltype (diodePair)::reflectPair (
-            first.diodePair, second.diodePair, wdft::lanes2 (firstFeed.waves.towardsRoot, secondFeed.waves.towardsRoot));
+            first.diodePair, second.diodePair, math::lanes2 (firstFeed.waves.towardsRoot, secondFeed.waves.towardsRoot));
         firstSamples[i] = first.finishFromClipper (firstFeed, fromDiodes[0]);
         secondSamples[i] = second.finishFromClipper (secondFeed, fromDiodes[1]);
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "dsp/math/AntiderivativeMean.h"
 #include "dsp/wdf/CoupledSourceNetwork.h"
 #include "dsp/wdf/WdfRcHighPass.h"
 #include "dsp/wdf/WdfRcLowPass.h"
@@ -9,6 +10,24 @@
 
 namespace amp_dsp::wdf
 {
+// The clipper network (node 1 is the clipped voltage) inside the feedback loop:
+//
+//   drive ─(~)─/\/\/────||────┬──────┬──── node 1 → limiter → band filters ──┬──→ output
+//          Rs 12k   C 47n     │      │                                       │
+//                            RL      diode pair (antiparallel)               │
+//                            100k    │                                       │
+//   ground ───────────────────┴──────┴───                                    │
+//   the drive: the input minus the feedback (presence shelf) ←───────────────┘
+//   over the supply, which sags after loud passages
+//
+// Its tree, root first, ports in order:
+//   diodePair            DiodePairT, the root
+//   └ clipperNetwork     parallel adaptor: node 1
+//     ├ sourceSide       polarity inverter (keeps the clipper in phase, the feedback negative)
+//     │ └ sourceBranch   series adaptor: 1 source (drive with Rs), 2 capacitor (C)
+//     └ load             resistor RL
+// CoupledSourceNetwork evaluates the tree's waves in closed form from its shares.
+
 /** The 6V6 output stage with its tube-rectified supply: global negative feedback with a
     presence shelf, a diode-pair clipper as a wave digital filter, a supply-dependent soft
     limiter, the output transformer's band limits, and a sag envelope that lowers the
@@ -105,6 +124,7 @@ private:
     double releaseCoeff = 0.0;
     double sagEnvelope = 0.0;
     double feedbackMemory = 0.0;
+    math::TanhStepMean<double> limiterMean; // the soft limiter, anti-aliased
     // The reading is 20 log10 of this factor; the log is taken when the reading is asked for.
     double lastSupplyFactor = 1.0;
 };

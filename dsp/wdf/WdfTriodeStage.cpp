@@ -1,5 +1,6 @@
 #include "dsp/wdf/WdfTriodeStage.h"
 #include "dsp/UsableSampleRate.h"
+#include "dsp/math/CompilerAttributes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,20 +57,7 @@ void WdfTriodeStage::clearNetworkState() noexcept
     gridWave = 0.0;
 }
 
-// The steps are forced inline so that processPair sees both channels in one body.
-__attribute__ ((always_inline)) inline double WdfTriodeStage::sourceVoltageFor (double x) const noexcept
-{
-    if (! std::isfinite (x))
-        x = 0.0;
-    return std::clamp (x * params.inputGain, -24.0, 24.0);
-}
-
-__attribute__ ((always_inline)) inline double WdfTriodeStage::driveFromGridVoltage (double gridVoltage) noexcept
-{
-    return params.bias + gridVoltage + params.shelfMix * shelfHighPass.processSample (gridVoltage);
-}
-
-__attribute__ ((always_inline)) inline void WdfTriodeStage::followHeadroom (double headroom) noexcept
+VELMORA_FORCE_INLINE void WdfTriodeStage::followHeadroom (double headroom) noexcept
 {
     // The headroom only moves while the tremolo pulses: rebuild the curve's limits (and
     // the tanh of its rest offset) only when it changed.
@@ -90,43 +78,125 @@ double WdfTriodeStage::plateOutput (double curveOutput) noexcept
 
 double WdfTriodeStage::processSample (double x, double headroom) noexcept
 {
-    const auto waves = grid.reflect (sourceVoltageFor (x), couplingWave, gridWave);
-    gridDiode.incident (waves.towardsRoot);
-    const auto drive = driveFromGridVoltage (grid.scatter (waves, gridDiode.reflected(), couplingWave, gridWave));
-    followHeadroom (headroom);
-    return plateOutput (curve (drive));
+    process (&x, 1, &headroom, 0);
+    return x;
+}
+
+void WdfTriodeStage::process (double* samples, size_t numSamples, const double* headrooms,
+                              size_t headroomStride) noexcept
+{
+    runGridNetwork (samples, numSamples);
+    runPlates (samples, numSamples, headrooms, headroomStride);
+}
+
+void WdfTriodeStage::runGridNetwork (double* samples, size_t numSamples) noexcept
+{
+    // The drives wait in place.
+    const auto diode = gridDiode.constants();
+    for (size_t n = 0; n < numSamples; ++n)
+        samples[n] = driveFromGridVoltage (gridStep (grid, diode, couplingWave, gridWave, sourceVoltageFor (samples[n])));
+}
+
+struct WdfTriodeStage::GridLanes
+{
+    GridLanes (WdfTriodeStage& a, WdfTriodeStage& b) noexcept
+        : first (a), second (b),
+          network { math::lanes2 (a.grid.sourceShare, b.grid.sourceShare),
+                    math::lanes2 (a.grid.shuntResistorShare, b.grid.shuntResistorShare),
+                    math::lanes2 (a.grid.sourceSideShare, b.grid.sourceSideShare) },
+          diode (decltype (gridDiode)::constants (a.gridDiode, b.gridDiode)),
+          couplingWaves (math::lanes2 (a.couplingWave, b.couplingWave)),
+          gridWaves (math::lanes2 (a.gridWave, b.gridWave))
+    {
+    }
+
+    ~GridLanes()
+    {
+        first.couplingWave = couplingWaves[0];
+        second.couplingWave = couplingWaves[1];
+        first.gridWave = gridWaves[0];
+        second.gridWave = gridWaves[1];
+    }
+
+    /** Inputs in, drives out, in place. */
+    VELMORA_FORCE_INLINE void step (double& x, double& y) noexcept
+    {
+        const auto gridVoltages = gridStep (network, diode, couplingWaves, gridWaves,
+                                            math::lanes2 (first.sourceVoltageFor (x), second.sourceVoltageFor (y)));
+        x = first.driveFromGridVoltage (gridVoltages[0]);
+        y = second.driveFromGridVoltage (gridVoltages[1]);
+    }
+
+    WdfTriodeStage& first;
+    WdfTriodeStage& second;
+    const CoupledSourceNetwork<math::Lanes2> network;
+    const wdft::DiodeConstants<math::Lanes2> diode;
+    math::Lanes2 couplingWaves, gridWaves;
+};
+
+void WdfTriodeStage::runGridNetworks (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                                      double* secondSamples, size_t numSamples) noexcept
+{
+    GridLanes lanes (first, second);
+    for (size_t n = 0; n < numSamples; ++n)
+        lanes.step (firstSamples[n], secondSamples[n]);
+}
+
+void WdfTriodeStage::runGridNetworks (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                                      double* secondSamples, WdfTriodeStage& third, WdfTriodeStage& fourth,
+                                      double* thirdSamples, double* fourthSamples, size_t numSamples) noexcept
+{
+    GridLanes firstLanes (first, second);
+    GridLanes secondLanes (third, fourth);
+    for (size_t n = 0; n < numSamples; ++n)
+    {
+        firstLanes.step (firstSamples[n], secondSamples[n]);
+        secondLanes.step (thirdSamples[n], fourthSamples[n]);
+    }
+}
+
+void WdfTriodeStage::runPlates (double* samples, size_t numSamples, const double* headrooms,
+                                size_t headroomStride) noexcept
+{
+    // Two samples at a time where they share a headroom, and the coupling high-pass in order.
+    size_t n = 0;
+    for (; n + 1 < numSamples; n += 2)
+    {
+        const auto headroom = headrooms[n * headroomStride];
+        followHeadroom (headroom);
+        if (headrooms[(n + 1) * headroomStride] == headroom)
+        {
+            const auto curved = curve (math::lanes2 (samples[n], samples[n + 1]));
+            samples[n] = plateOutput (curved[0]);
+            samples[n + 1] = plateOutput (curved[1]);
+        }
+        else
+        {
+            samples[n] = plateOutput (curve (samples[n]));
+            followHeadroom (headrooms[(n + 1) * headroomStride]);
+            samples[n + 1] = plateOutput (curve (samples[n + 1]));
+        }
+    }
+    if (n < numSamples)
+    {
+        followHeadroom (headrooms[n * headroomStride]);
+        samples[n] = plateOutput (curve (samples[n]));
+    }
 }
 
 void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
                                   double* secondSamples, size_t numSamples, const double* headrooms,
                                   size_t headroomStride) noexcept
 {
-    using wdft::lanes2;
+    runGridNetworks (first, second, firstSamples, secondSamples, numSamples);
+    runPlates (first, second, firstSamples, secondSamples, numSamples, headrooms, headroomStride);
+}
 
-    // The grid networks: the only recursion through the diodes. The drives wait in place.
-    const CoupledSourceNetwork<wdft::Lanes2> grids {
-        lanes2 (first.grid.sourceShare, second.grid.sourceShare),
-        lanes2 (first.grid.shuntResistorShare, second.grid.shuntResistorShare),
-        lanes2 (first.grid.sourceSideShare, second.grid.sourceSideShare)
-    };
-    auto couplingWaves = lanes2 (first.couplingWave, second.couplingWave);
-    auto gridWaves = lanes2 (first.gridWave, second.gridWave);
-    for (size_t n = 0; n < numSamples; ++n)
-    {
-        const auto waves = grids.reflect (
-            lanes2 (first.sourceVoltageFor (firstSamples[n]), second.sourceVoltageFor (secondSamples[n])),
-            couplingWaves, gridWaves);
-        const auto fromDiodes = decltype (gridDiode)::reflectPair (first.gridDiode, second.gridDiode, waves.towardsRoot);
-        const auto gridVoltages = grids.scatter (waves, fromDiodes, couplingWaves, gridWaves);
-        firstSamples[n] = first.driveFromGridVoltage (gridVoltages[0]);
-        secondSamples[n] = second.driveFromGridVoltage (gridVoltages[1]);
-    }
-    first.couplingWave = couplingWaves[0];
-    second.couplingWave = couplingWaves[1];
-    first.gridWave = gridWaves[0];
-    second.gridWave = gridWaves[1];
-
-    // The plate curves, sample by sample independent, and the coupling high-passes.
+void WdfTriodeStage::runPlates (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                                double* secondSamples, size_t numSamples, const double* headrooms,
+                                size_t headroomStride) noexcept
+{
+    // Sample by sample independent; the coupling high-passes in order.
     for (size_t n = 0; n < numSamples; ++n)
     {
         const auto headroom = headrooms[n * headroomStride];
@@ -134,7 +204,7 @@ void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second,
         second.followHeadroom (headroom);
         if (first.curve == second.curve)
         {
-            const auto curved = first.curve (lanes2 (firstSamples[n], secondSamples[n]));
+            const auto curved = first.curve (math::lanes2 (firstSamples[n], secondSamples[n]));
             firstSamples[n] = first.plateOutput (curved[0]);
             secondSamples[n] = second.plateOutput (curved[1]);
         }

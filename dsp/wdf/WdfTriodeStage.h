@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
+#include "dsp/math/CompilerAttributes.h"
 #include "dsp/wdf/CoupledSourceNetwork.h"
 #include "dsp/wdf/TriodeTransferCurve.h"
 #include "dsp/wdf/WdfRcHighPass.h"
@@ -9,6 +12,23 @@
 
 namespace amp_dsp::wdf
 {
+// The grid network (node 1 is the grid; the plate side is a static curve, not a circuit):
+//
+//            Rs          Cc
+//   vs ─(~)─/\/\/───────||─────┬──────┬──────┬─── node 1: grid voltage → shelf → plate curve
+//                              │      │      │
+//                              Rg     Cg    diode (grid current, conducts for a positive grid)
+//                              │      │      │
+//   ground ────────────────────┴──────┴──────┴───
+//
+// Its tree, root first, ports in order:
+//   gridDiode            DiodeT, the root
+//   └ gridNetwork        parallel adaptor: the grid node
+//     ├ sourceSide       polarity inverter (the grid follows the input's polarity)
+//     │ └ sourceBranch   series adaptor: 1 source (vs with Rs), 2 couplingCapacitor (Cc)
+//     └ gridNode         parallel adaptor: 1 gridLeak (Rg), 2 gridCapacitor (Cg)
+// CoupledSourceNetwork evaluates the tree's waves in closed form from its shares.
+
 /** One triode gain stage: the grid network (source, coupling capacitor, grid leak, grid
     capacitance and the grid-current diode) as a wave digital filter, then a static
     inverting plate curve with a treble shelf on its drive, then the coupling high-pass. */
@@ -42,14 +62,41 @@ public:
     /** headroom scales both output limits; it is held to 0.55..1.15. */
     double processSample (double x, double headroom) noexcept;
 
-    /** processSample of two stages over a span of samples (in place), sample n at the
-        headroom headrooms[n * headroomStride] (a stride of 0: one headroom for all). The
-        grid networks run first over the whole span, their diodes side by side in two
-        lanes; then the plate curves, whose samples do not depend on one another, so the
-        processor overlaps them. Each stage gives exactly what processSample would. */
+    /** processSample over a span of samples (in place), sample n at the headroom
+        headrooms[n * headroomStride] (a stride of 0: one headroom for all). The grid
+        network runs first over the whole span: the only recursion through the diode. Then
+        the plate curves, whose samples do not depend on one another, two samples at a
+        time side by side. Each sample gives exactly what processSample would. */
+    void process (double* samples, size_t numSamples, const double* headrooms, size_t headroomStride) noexcept;
+
+    /** process of two stages over a span, their grid networks and plate curves side by
+        side in two lanes. Each stage gives exactly what process would. */
     static void processPair (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
                              double* secondSamples, size_t numSamples, const double* headrooms,
                              size_t headroomStride) noexcept;
+
+    // process in its two passes, for a caller that runs other work between or beside them.
+
+    /** The grid network over a span: inputs in, drives into the plate curve out (in place). */
+    void runGridNetwork (double* samples, size_t numSamples) noexcept;
+
+    /** runGridNetwork of two stages side by side in two lanes: any two stages, such as one
+        channel's first and second, the lanes taking each stage's own values. */
+    static void runGridNetworks (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                                 double* secondSamples, size_t numSamples) noexcept;
+
+    /** runGridNetworks of two pairs in one loop: two independent recursions in flight. */
+    static void runGridNetworks (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                                 double* secondSamples, WdfTriodeStage& third, WdfTriodeStage& fourth,
+                                 double* thirdSamples, double* fourthSamples, size_t numSamples) noexcept;
+
+    /** runPlates of two stages at the same headrooms, side by side where their curves match. */
+    static void runPlates (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                           double* secondSamples, size_t numSamples, const double* headrooms,
+                           size_t headroomStride) noexcept;
+
+    /** The plate curves and the coupling high-pass over a span: drives in, outputs out. */
+    void runPlates (double* samples, size_t numSamples, const double* headrooms, size_t headroomStride) noexcept;
 
 private:
     using Source = wdft::ResistiveVoltageSourceT<double>;
@@ -61,12 +108,38 @@ private:
     using GridNetwork = wdft::WDFParallelT<double, SourceSide, GridNode>;
 
     void clearNetworkState() noexcept;
+    /** One sample of the grid network of one stage (Sample double) or two (two lanes):
+        the source voltage in, the capacitor waves updated, the grid voltage out. */
+    template <typename Sample>
+    VELMORA_FORCE_INLINE static Sample gridStep (const CoupledSourceNetwork<Sample>& network,
+                                                 const wdft::DiodeConstants<Sample>& diode, Sample& couplingWave,
+                                                 Sample& gridWave, Sample sourceVoltage) noexcept
+    {
+        const auto waves = network.reflect (sourceVoltage, couplingWave, gridWave);
+        const auto fromDiode = decltype (gridDiode)::reflect (waves.towardsRoot, diode);
+        return network.scatter (waves, fromDiode, couplingWave, gridWave);
+    }
+
+    /** Two stages' grid networks gathered into two lanes for a run, and stored back after. */
+    struct GridLanes;
+
     /** Takes the grid network's shares from the element tree, after any value change. */
     void updateGridShares() noexcept;
+
     /** The source voltage for input x (non-finite input counts as 0). */
-    double sourceVoltageFor (double x) const noexcept;
+    VELMORA_FORCE_INLINE double sourceVoltageFor (double x) const noexcept
+    {
+        if (! std::isfinite (x))
+            x = 0.0;
+        return std::clamp (x * params.inputGain, -24.0, 24.0);
+    }
+
     /** The treble shelf on the grid voltage: the drive into the plate curve. */
-    double driveFromGridVoltage (double gridVoltage) noexcept;
+    VELMORA_FORCE_INLINE double driveFromGridVoltage (double gridVoltage) noexcept
+    {
+        return params.bias + gridVoltage + params.shelfMix * shelfHighPass.processSample (gridVoltage);
+    }
+
     /** Rebuilds the curve's limits when the headroom changed. */
     void followHeadroom (double headroom) noexcept;
     /** The coupling high-pass after the plate curve. */
@@ -96,4 +169,5 @@ private:
     TriodeTransferCurve curve {};
     double curveHeadroom = -1.0; // the headroom `curve` was built for; -1: none yet
 };
+
 } // namespace amp_dsp::wdf

@@ -20,6 +20,19 @@ void loadScalingIRs (LoaderHarness& h)
     h.loadFile (Slot::B, "b", { impulse (gainB) });
 }
 
+// Slot A plays a unit impulse, then a new IR scaling by `newGain` is built and waits to be
+// claimed: the next block starts the crossfade.
+void queueCrossfadeFromUnitGain (LoaderHarness& h, float newGain)
+{
+    h.loadFile (Slot::A, "old", { impulse (1.0f) });
+    h.loadFile (Slot::B, "b", { impulse (gainB) });
+    h.prepare();
+    h.settle();
+    h.runConstant (512);
+    h.loadFile (Slot::A, "new", { impulse (newGain) });
+    h.settle();
+}
+
 std::vector<double> directConvolution (const float* x, int n, const std::vector<float>& ir)
 {
     std::vector<double> y ((size_t) n, 0.0);
@@ -86,33 +99,50 @@ TEST (CabinetProcessing, BypassGivesTheDryInputSampleForSampleAfter20ms)
     EXPECT_NE (out.getSample (0, 100), in.getSample (0, 100)) << "the bypass ramps, it does not jump";
 }
 
-TEST (CabinetProcessing, ANewIRCrossfadesWithEqualPower)
+TEST (CabinetProcessing, ANewIRCrossfadesOver20msWithMirroredWeightsBetweenEqualGainAndEqualPower)
 {
+    // Old +1, new -1: the output is the outgoing weight less the incoming one.
     LoaderHarness h;
-    h.loadFile (Slot::A, "old", { impulse (1.0f) });
-    h.loadFile (Slot::B, "b", { impulse (gainB) });
-    h.prepare();
-    h.settle();
-    h.runConstant (512);
-
-    h.loadFile (Slot::A, "new", { impulse (-1.0f) });
-    h.settle();
+    queueCrossfadeFromUnitGain (h, -1.0f);
     const auto out = h.runConstant (1536, 1.0f, 512);
-    for (int i = 0; i < 1536; ++i)
+    EXPECT_NEAR (out.getSample (0, 0), 1.0f, 1e-6);
+    for (int i = 1; i < 960; ++i)
     {
-        const auto theta = juce::jmin (1.0f, (float) i / 960.0f) * juce::MathConstants<float>::halfPi;
-        ASSERT_NEAR (out.getSample (0, i), std::cos (theta) - std::sin (theta), 1e-5) << "sample " << i;
+        ASSERT_LT (out.getSample (0, i), out.getSample (0, i - 1)) << "sample " << i;
+        ASSERT_NEAR (out.getSample (0, i), -out.getSample (0, 960 - i), 1e-5) << "the fade in mirrors the fade out, sample " << i;
     }
+    for (int i = 960; i < 1536; ++i)
+        ASSERT_NEAR (out.getSample (0, i), -1.0f, 1e-6) << "sample " << i;
 
-    // Halfway each IR is weighted by cos(pi/4): with the new IR silent only the old one shows.
+    // With the new IR silent only the old one shows: halfway its weight lies just above
+    // equal gain's 0.5 and well below equal power's 0.707.
     LoaderHarness g;
-    g.loadFile (Slot::A, "old", { impulse (1.0f) });
-    g.prepare();
-    g.settle();
-    g.runConstant (512);
-    g.loadFile (Slot::A, "silent", { impulse (0.0f) });
-    g.settle();
-    EXPECT_NEAR (g.runConstant (481).getSample (0, 480), 0.70710678f, 1e-5);
+    queueCrossfadeFromUnitGain (g, 0.0f);
+    const auto halfway = g.runConstant (481).getSample (0, 480);
+    EXPECT_GT (halfway, 0.52f);
+    EXPECT_LT (halfway, 0.55f);
+}
+
+TEST (CabinetProcessing, AResetOrRePrepareFinishesACrossfadeAtOnce)
+{
+    for (const auto* step : { "reset", "prepare", "reset and prepare" })
+    {
+        SCOPED_TRACE (step);
+        LoaderHarness h;
+        queueCrossfadeFromUnitGain (h, 0.5f);
+        EXPECT_GT (h.runConstant (200).getSample (0, 199), 0.6f) << "the crossfade is under way";
+
+        if (juce::String (step).contains ("reset"))
+            h.loader.reset();
+        if (juce::String (step).contains ("prepare"))
+            h.prepare();
+
+        const auto out = h.runConstant (1024);
+        float worst = 0.0f;
+        for (int i = 0; i < 1024; ++i)
+            worst = juce::jmax (worst, std::abs (out.getSample (0, i) - 0.5f));
+        EXPECT_LT (worst, 1e-6f) << "only the new IR plays, from the first sample";
+    }
 }
 
 TEST (CabinetProcessing, FirstIRAfterARateChangeSwitchesWithoutAFade)

@@ -117,3 +117,77 @@ TEST (IRResampler, SamplesNearTheFloatLimitGiveNoInfinity)
     for (int i = 0; i < out.getNumSamples(); ++i)
         ASSERT_TRUE (std::isfinite (out.getSample (0, i))) << "sample " << i;
 }
+
+namespace
+{
+// The converter's defining formula, evaluated tap by tap with the window's Bessel function.
+juce::AudioBuffer<float> resampleByDefinition (const juce::AudioBuffer<float>& in, double nativeRate, double targetRate)
+{
+    const auto plan = planResampling (in.getNumSamples(), nativeRate, targetRate);
+    const auto n = in.getNumSamples();
+    juce::AudioBuffer<float> out (in.getNumChannels(), plan.outputLength);
+
+    for (int ch = 0; ch < in.getNumChannels(); ++ch)
+    {
+        double total = 0.0;
+        for (int j = 0; j < plan.outputLength; ++j)
+        {
+            const auto x = j / plan.ratio;
+            const auto t = (int) std::floor (x);
+            double sum = 0.0;
+            for (int k = juce::jmax (0, t - 40); k < juce::jmin (n, t + 40); ++k)
+            {
+                const auto d = x - k, u = d / 32.0;
+                if (std::abs (u) >= 1.0)
+                    continue;
+                const auto a = juce::MathConstants<double>::pi * plan.cutoff * d;
+                const auto sinc = std::abs (a) < 1e-12 ? 1.0 : std::sin (a) / a;
+                sum += in.getSample (ch, k) * sinc * besselI0 (8.5 * std::sqrt (1.0 - u * u)) / besselI0 (8.5);
+            }
+            out.setSample (ch, j, (float) (sum * plan.gain));
+            total += out.getSample (ch, j);
+        }
+        const auto mean = (float) (total / plan.outputLength);
+        for (int j = 0; j < plan.outputLength; ++j)
+            out.setSample (ch, j, out.getSample (ch, j) - mean);
+    }
+    return out;
+}
+} // namespace
+
+TEST (IRResampler, MatchesTheDefiningFormulaForUpAndDownConversions)
+{
+    juce::AudioBuffer<float> ir (2, 700);
+    juce::Random random (7);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < ir.getNumSamples(); ++i)
+            ir.setSample (ch, i, (random.nextFloat() - 0.5f) * std::exp (-i / 150.0f));
+
+    const std::pair<double, double> conversions[] { { 44100, 48000 }, { 48000, 44100 }, { 22050, 96000 },
+                                                    { 96000, 44100 }, { 48000, 96000 }, { 37800, 48000 } };
+    for (const auto& [native, target] : conversions)
+    {
+        const auto fast = resampleIR (ir, native, target);
+        const auto reference = resampleByDefinition (ir, native, target);
+        ASSERT_EQ (fast.getNumSamples(), reference.getNumSamples());
+        float worst = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < fast.getNumSamples(); ++i)
+                worst = juce::jmax (worst, std::abs (fast.getSample (ch, i) - reference.getSample (ch, i)));
+        EXPECT_LT (worst, 1e-6f) << native << " -> " << target;
+    }
+}
+
+TEST (IRResampler, AStopRequestAbandonsTheConversion)
+{
+    juce::AudioBuffer<float> twoSeconds (2, 88200);
+    twoSeconds.clear();
+    twoSeconds.setSample (0, 0, 1.0f);
+
+    int questions = 0;
+    const auto out = resampleIR (twoSeconds, 44100.0, 48000.0, [&questions] { return ++questions == 3; });
+    EXPECT_EQ (questions, 3) << "asked until the answer was yes, then no more";
+    EXPECT_EQ (out.getNumSamples(), 0);
+
+    EXPECT_EQ (resampleIR (twoSeconds, 44100.0, 48000.0, [] { return false; }).getNumSamples(), 96000);
+}

@@ -35,6 +35,7 @@ public:
     {
         denormalsWereFlushed = juce::FloatVectorOperations::areDenormalsDisabled();
         lastProcessedSamples = block.getNumSamples();
+        lastProcessedChannels = block.getNumChannels();
         for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
             for (size_t i = 0; i < block.getNumSamples(); ++i)
                 block.getChannelPointer (ch)[i] = shape (block.getChannelPointer (ch)[i]);
@@ -48,6 +49,7 @@ public:
     int prepareCount = 0;
     int resetCount = 0;
     size_t lastProcessedSamples = 0;
+    size_t lastProcessedChannels = 0;
     bool denormalsWereFlushed = false;
     float sagDb = -2.5f;
 };

@@ -164,3 +164,49 @@ TEST (InputGate, LimitsItsSettingsToTheParameterRanges)
     const std::vector<float> input (9600, quiet * 0.5f);
     EXPECT_EQ (runMono (belowRange, input), input);
 }
+
+TEST (InputGate, SwitchedOffWhileClosedOrClosingGlidesToFullGainAsItOpens)
+{
+    const struct
+    {
+        const char* name;
+        int quietSamples; // after a loud passage, before the switch
+    } cases[] = { { "closed", 96000 }, { "closing", 15000 } };
+
+    // Sample by sample, the largest step of the gate gain over `samples` samples of `level`.
+    const auto largestGainStep = [] (amp_dsp::InputGateStage& gate, float level, int samples)
+    {
+        float largest = 0.0f, previous = gate.getGateGain();
+        for (int i = 0; i < samples; ++i)
+        {
+            runMono (gate, { level });
+            largest = std::max (largest, std::abs (gate.getGateGain() - previous));
+            previous = gate.getGateGain();
+        }
+        return largest;
+    };
+
+    for (const auto& c : cases)
+    {
+        auto gate = preparedGate (-40.0f);
+        std::vector<float> passage ((size_t) (4800 + c.quietSamples), quiet);
+        std::fill (passage.begin(), passage.begin() + 4800, loud);
+        runMono (gate, passage);
+        ASSERT_LT (gate.getGateGain(), 0.9f) << c.name;
+        ASSERT_EQ (gate.getGateGain() == 0.0f, c.quietSamples == 96000) << c.name;
+
+        // The gate's own opening from the same state, for comparison.
+        auto opening = gate;
+        const auto openingStep = largestGainStep (opening, loud, 2400);
+        ASSERT_GT (openingStep, 0.0f) << c.name;
+
+        gate.setGateThresholdDb (-80.0f);
+        EXPECT_LE (largestGainStep (gate, quiet, 960), openingStep) << c.name;
+
+        // At full gain within 20 ms; from there on the gate is off, every sample unchanged.
+        EXPECT_EQ (gate.getGateGain(), 1.0f) << c.name;
+        const std::vector<float> after (9600, quiet * 0.5f);
+        EXPECT_EQ (runMono (gate, after), after) << c.name;
+        EXPECT_TRUE (gate.isGateOpen()) << c.name;
+    }
+}

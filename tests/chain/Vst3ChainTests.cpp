@@ -1,6 +1,6 @@
-// What a VST3 host hears and is told: channel handling, block sizes, latency, and that
-// nothing non-finite ever comes back. The bundle is loaded through JUCE's VST3 hosting
-// and run offline, so that the cabinets are loaded before audio is compared.
+// What a VST3 host hears and is told: channel handling, block sizes, latency, the host's
+// bypass, and that nothing non-finite ever comes back. The bundle is loaded through JUCE's
+// VST3 hosting and run offline, so that the cabinets are loaded before audio is compared.
 
 #include "ChainTestSupport.h"
 #include "HostedPlugin.h"
@@ -221,4 +221,98 @@ TEST (Vst3Chain, NothingNonFiniteReachesTheHost)
                     ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << input.name << ", block " << block;
         }
     }
+}
+
+namespace
+{
+void setBypass (HostedRun& run, bool shouldBypass)
+{
+    auto* bypass = run.plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    bypass->setValueNotifyingHost (shouldBypass ? 1.0f : 0.0f);
+}
+
+/** Processes `blocks` blocks of silence with a unit click at `clickSample` of the first;
+    returns the first channel. */
+std::vector<float> clickResponse (HostedRun& run, int clickSample, int blocks)
+{
+    std::vector<float> out;
+    for (int block = 0; block < blocks; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        if (block == 0)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, clickSample, 1.0f);
+        run.process (buffer);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+    }
+    return out;
+}
+} // namespace
+
+TEST (Vst3Chain, BypassedClickComesOutAtTheReportedLatencyForEverySettingEvenWhenBothArriveTogether)
+{
+    HostedRun run (Set::stereo(), Set::stereo(), 512);
+    for (int factorIndex = 0; factorIndex < 3; ++factorIndex)
+        for (int mode = 0; mode < 2; ++mode)
+        {
+            SCOPED_TRACE ("factor index " + std::to_string (factorIndex) + ", mode " + std::to_string (mode));
+            setBypass (run, false);
+            for (int block = 0; block < 4; ++block)
+                run.process (block * 512, 512);
+
+            // The bypass and the new setting reach the plug-in in the same block.
+            setBypass (run, true);
+            run.parameter ("Oversampling").setValueNotifyingHost ((float) factorIndex / 2.0f);
+            run.parameter ("AA Filter").setValueNotifyingHost ((float) mode);
+            for (int block = 0; block < 4; ++block)
+                run.process (block * 512, 512);
+            chain_test::pumpMessages (150);   // the plug-in reports the switch from its message thread
+            const auto latency = run.plugin->getLatencySamples();
+            EXPECT_EQ (latency, roundedOversamplerLatency (factorIndex, mode));
+
+            clickResponse (run, 0, 1);   // the tone leaves the delay line
+            const auto out = clickResponse (run, 100, 2);
+            for (int i = 0; i < (int) out.size(); ++i)
+                ASSERT_EQ (out[(size_t) i], i == 100 + latency ? 1.0f : 0.0f) << "sample " << i;
+        }
+}
+
+TEST (Vst3Chain, TogglingBypassUnderASteadyToneFadesWithoutAJump)
+{
+    HostedRun run (Set::stereo(), Set::stereo(), 512, { { "Oversampling", 1.0f }, { "AA Filter", 1.0f } });
+    std::vector<float> out;
+    std::vector<std::pair<int, int>> steadyRanges, toggleRanges;
+    const auto fade = (int) (0.015 * rate);
+
+    for (int block = 0; block < 48; ++block)
+    {
+        if (block % 12 == 6)
+        {
+            setBypass (run, (block / 12) % 2 == 0);
+            toggleRanges.emplace_back (block * 512 - 1, block * 512 + fade + 1);
+        }
+        else if (block % 12 == 9)
+        {
+            steadyRanges.emplace_back (block * 512, block * 512 + 1024);
+        }
+        const auto buffer = run.process (block * 512, 512);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+    }
+
+    const auto largestStep = [&out] (std::pair<int, int> range)
+    {
+        float step = 0.0f;
+        for (int i = range.first + 1; i < range.second; ++i)
+            step = juce::jmax (step, std::abs (out[(size_t) i] - out[(size_t) i - 1]));
+        return step;
+    };
+
+    float steadyStep = 0.0f;
+    for (const auto& range : steadyRanges)
+        steadyStep = juce::jmax (steadyStep, largestStep (range));
+    ASSERT_GT (steadyStep, 0.0f);
+    for (const auto& range : toggleRanges)
+        EXPECT_LT (largestStep (range), 1.5f * steadyStep) << "toggle at sample " << range.first + 1;
 }

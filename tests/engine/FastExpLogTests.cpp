@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "dsp/wdf/elements/FastExpLog.h"
+#include "dsp/math/FastExpLog.h"
 
 namespace
 {
-using namespace amp_dsp::wdft;
+using namespace amp_dsp::math;
 
 double ulpsBetween (double value, double reference)
 {

@@ -148,6 +148,36 @@ TEST (ToneStack, RecomputesOnlyWhenAPotMovesByMoreThan1e5)
     }
 }
 
+// Where a glide stops, the stack (solved at most once per interval while it glides)
+// lands on exactly the matrix of the final positions within that interval.
+TEST (ToneStack, AGlideLandsOnTheFinalPositionsWithinOneSolveInterval)
+{
+    for (const auto rate : { 96000.0, 192000.0, 384000.0 })
+    {
+        WdfPassiveToneStack glided, direct;
+        glided.prepare (rate);
+        direct.prepare (rate);
+        const auto interval = glided.getSolveInterval();
+        EXPECT_EQ (interval, (int) std::lround (rate / 6000.0));
+
+        const auto x = engine_test::plucks (rate, 6000, 110.0, 1.0);
+        for (size_t n = 0; n < 2000; ++n)
+        {
+            glided.setPositions (0.2 + 0.6 * (double) n / 1999.0, 0.5, 0.9 - 0.5 * (double) n / 1999.0);
+            glided.processSample ((double) x[n]);
+        }
+        for (int n = 0; n < interval; ++n)
+            glided.processSample ((double) x[(size_t) n]);
+
+        // From the same empty capacitors both give the same bits: the same matrix.
+        glided.reset();
+        direct.setPositions (0.8, 0.5, 0.4);
+        for (size_t n = 2000; n < x.size(); ++n)
+            ASSERT_EQ (glided.processSample ((double) x[n]), direct.processSample ((double) x[n]))
+                << rate << " Hz, sample " << n;
+    }
+}
+
 TEST (ToneStack, FixedMidIgnoresTheMidPositionAndDcGivesNoOutput)
 {
     constexpr double rate = 48000.0;

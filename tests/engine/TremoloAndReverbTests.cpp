@@ -116,10 +116,65 @@ TEST (SpringReverb, LineLengthsAt96kHz)
     const double expected[] = { 2851.2, 3561.6, 4214.4 };
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR (reverb.getDelaySamples (k), expected[k], 1.0e-9);
+}
 
-    reverb.prepare (1.6e6);
-    EXPECT_EQ (reverb.getDelaySamples (2), 49148.0) << "the longest line is held inside its buffer";
-    EXPECT_NEAR (reverb.getDelaySamples (0), 0.0297 * 1.6e6, 1.0e-6);
+TEST (SpringReverb, EveryLineHasItsDesignedLengthAtEightTimesTheHighHostRates)
+{
+    const double designedSeconds[] = { 0.0297, 0.0371, 0.0439 };
+    amp_dsp::SpringReverb reverb;
+    // Up and down again: the lines grow with the rate and keep their room afterwards.
+    for (const auto rate : { 8 * 176400.0, 8 * 192000.0, 1.6e6, 48000.0 })
+    {
+        reverb.prepare (rate);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR (reverb.getDelaySamples (k), designedSeconds[k] * rate, 1.0e-6) << rate << " Hz, line " << k;
+        EXPECT_GE (reverb.getBufferLength(), reverb.getDelaySamples (2) + 2.0) << rate;
+    }
+    EXPECT_GE (reverb.getBufferLength(), designedSeconds[2] * 1.6e6 + 2.0);
+}
+
+namespace
+{
+/** The tank's decay time (60 dB) after a burst of noise: the slope of the return's level
+    in 10 ms windows, fitted from 0.2 s to 1.4 s after the burst. */
+double decaySecondsAfterBurst (double rate)
+{
+    amp_dsp::SpringReverb reverb;
+    reverb.prepare (rate);
+    std::mt19937 rng (11);
+    std::normal_distribution<double> noise (0.0, 0.1);
+
+    const auto burst = (size_t) (0.05 * rate), window = (size_t) (0.01 * rate);
+    std::vector<double> x ((size_t) (1.45 * rate) + burst, 0.0);
+    for (size_t n = 0; n < burst; ++n)
+        x[n] = noise (rng);
+    reverb.process (x.data(), x.size());
+
+    double sumT = 0.0, sumL = 0.0, sumTT = 0.0, sumTL = 0.0;
+    int count = 0;
+    for (auto start = burst + (size_t) (0.2 * rate); start + window <= burst + (size_t) (1.4 * rate); start += window)
+    {
+        double energy = 0.0;
+        for (size_t n = start; n < start + window; ++n)
+            energy += x[n] * x[n];
+        const auto t = (double) start / rate, level = 10.0 * std::log10 (energy / (double) window);
+        sumT += t;
+        sumL += level;
+        sumTT += t * t;
+        sumTL += t * level;
+        ++count;
+    }
+    const auto slope = (count * sumTL - sumT * sumL) / (count * sumTT - sumT * sumT);
+    return -60.0 / slope;
+}
+} // namespace
+
+TEST (SpringReverb, DecaysAsLongAtEightTimesTheHighHostRatesAsAt48kHz)
+{
+    const auto reference = decaySecondsAfterBurst (48000.0);
+    EXPECT_GT (reference, 0.5);
+    for (const auto rate : { 8 * 176400.0, 8 * 192000.0 })
+        EXPECT_NEAR (decaySecondsAfterBurst (rate) / reference, 1.0, 0.05) << rate << " Hz";
 }
 
 TEST (SpringReverb, ResetLeavesExactSilenceAndTheTankStaysBounded)

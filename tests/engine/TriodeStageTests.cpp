@@ -106,10 +106,11 @@ TEST (TriodeStage, ShelfLiftsTheTrebleByUpToTheShelfMixAndHugeInputsStayBounded)
         ASSERT_LT (std::abs (y), 4.0);
 }
 
-// Two stages run as a pair must give exactly what each gives alone: with the lanes on the
-// same side of the curve and of the grid diode's knee and on opposite sides, with matching
-// curves (shared lanes) and with different component values (each lane its own diode
-// constants and curve), through non-finite input too.
+// Two stages run as a pair, and one stage over spans, must give exactly what each gives
+// sample by sample: with the lanes on the same side of the curve and of the grid diode's
+// knee and on opposite sides, with matching curves (shared lanes) and with different
+// component values (each lane its own diode constants and curve), through non-finite
+// input too.
 TEST (TriodeStage, APairRunIsTwoSingleRunsBitForBit)
 {
     auto otherValues = amp_dsp::clean_circuit::preampB();
@@ -128,8 +129,8 @@ TEST (TriodeStage, APairRunIsTwoSingleRunsBitForBit)
     };
     for (const auto& c : cases)
     {
-        WdfTriodeStage pairFirst, pairSecond, aloneFirst, aloneSecond;
-        for (auto* stage : { &pairFirst, &aloneFirst })
+        WdfTriodeStage pairFirst, pairSecond, aloneFirst, aloneSecond, spanFirst;
+        for (auto* stage : { &pairFirst, &aloneFirst, &spanFirst })
         {
             stage->setParams (c.first);
             stage->prepare (192000.0);
@@ -145,12 +146,13 @@ TEST (TriodeStage, APairRunIsTwoSingleRunsBitForBit)
         const auto headroomAt = [] (size_t n) { return n < 3000 ? 1.0 : 0.9 + 0.1 * std::sin (0.001 * (double) n); };
 
         // Spans of changing lengths, the headroom moving inside a span.
-        std::vector<double> expectedFirst, expectedSecond, first, second, headrooms;
+        std::vector<double> expectedFirst, expectedSecond, first, second, headrooms, spanned;
         for (size_t n = 0; n < x.size(); ++n)
         {
             expectedFirst.push_back (aloneFirst.processSample ((double) x[n], headroomAt (n)));
             expectedSecond.push_back (aloneSecond.processSample (c.secondScale * (double) x[n], headroomAt (n)));
             first.push_back ((double) x[n]);
+            spanned.push_back ((double) x[n]);
             second.push_back (c.secondScale * (double) x[n]);
             headrooms.push_back (headroomAt (n));
         }
@@ -159,10 +161,12 @@ TEST (TriodeStage, APairRunIsTwoSingleRunsBitForBit)
             const auto length = std::min (span, x.size() - start);
             WdfTriodeStage::processPair (pairFirst, pairSecond, first.data() + start, second.data() + start, length,
                                          headrooms.data() + start, 1);
+            spanFirst.process (spanned.data() + start, length, headrooms.data() + start, 1);
         }
         for (size_t n = 0; n < x.size(); ++n)
         {
             ASSERT_EQ (first[n], expectedFirst[n]) << c.name << ", sample " << n;
+            ASSERT_EQ (spanned[n], expectedFirst[n]) << c.name << ", one stage over spans, sample " << n;
             ASSERT_EQ (second[n], expectedSecond[n]) << c.name << ", sample " << n;
         }
     }

@@ -136,7 +136,7 @@ TEST (WdfOmega, MatchesAFullPrecisionSolveFromMinus500To500)
         for (double x = band.from; x <= band.to; x += 0.01)
         {
             const auto expected = omegaByNewton (x);
-            const auto relative = std::abs (wdft::Omega::omega4 (x) - expected) / expected;
+            const auto relative = std::abs (math::WrightOmega::omega4 (x) - expected) / expected;
             if (relative > worstRelative)
             {
                 worstRelative = relative;

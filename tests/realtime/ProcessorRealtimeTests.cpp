@@ -3,6 +3,7 @@
 
 #include "RealtimeCounting.h"
 #include "plugin/CleanAmpProcessor.h"
+#include "ui/presets/PresetSession.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,13 @@ public:
         for (int b = 0; b < blocks; ++b)
         {
             fillTone();
-            const auto counts = countRealtimeViolations ([&] { processor.processBlock (buffer, midi); });
+            const auto counts = countRealtimeViolations ([&]
+            {
+                if (hostBypass)
+                    processor.processBlockBypassed (buffer, midi);
+                else
+                    processor.processBlock (buffer, midi);
+            });
             total.allocations += counts.allocations;
             total.frees += counts.frees;
             total.mutexLocks += counts.mutexLocks;
@@ -49,6 +56,7 @@ public:
     }
 
     CleanAmpProcessor processor;
+    bool hostBypass = false;   // the host's bypass: blocks go to processBlockBypassed
 
 private:
     void fillTone()
@@ -126,13 +134,38 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocatesFreesOrLocks)
               f.set ("clean_trem_speed", 9.0f);
               f.set ("clean_trem_intensity", 7.0f);
           } },
+        { "gate switched off while closed",
+          [] (RealtimeProcessorFixture& f)
+          {
+              f.set ("input_gain", -24.0f);
+              f.set ("gate_threshold", -20.0f);
+              f.processBlocks (40);
+              f.set ("gate_threshold", -80.0f);
+          } },
         { "rate change followed by prepare",
           [] (RealtimeProcessorFixture& f)
           {
               f.processor.setRateAndBufferSizeDetails (44100.0, blockSize);
               f.processor.prepareToPlay (44100.0, blockSize);
           } },
+        { "192 kHz host, then a factor switch to 8x",
+          [] (RealtimeProcessorFixture& f)
+          {
+              f.processor.setRateAndBufferSizeDetails (192000.0, blockSize);
+              f.processor.prepareToPlay (192000.0, blockSize);
+              f.set ("os_factor", 2.0f);
+          } },
+        { "presets loaded through the state restore",
+          [] (RealtimeProcessorFixture& f)
+          {
+              amp_ui::presets::PresetSession session (f.processor);
+              for (const char* name : { "Edge of Breakup", "Surf Spring" })
+                  EXPECT_EQ (session.load (*session.getLibrary().find (name)), "");
+          } },
         { "release and process without prepare", [] (RealtimeProcessorFixture& f) { f.processor.releaseResources(); } },
+        { "host bypass", [] (RealtimeProcessorFixture& f) { f.hostBypass = true; } },
+        { "host bypass with a switch to 8x linear phase",
+          [] (RealtimeProcessorFixture& f) { f.hostBypass = true; f.set ("os_factor", 2.0f); f.set ("os_mode", 1.0f); } },
     };
 
     for (const auto& scenario : scenarios)
@@ -149,10 +182,14 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocatesFreesOrLocks)
 
 TEST (ProcessorRealtime, OddAndOverLongBlocksNeverAllocate)
 {
-    RealtimeProcessorFixture fixture;
-    for (const int samples : { 1, 7, 0, 300, 4 * blockSize })
+    for (const bool bypassed : { false, true })
     {
-        const auto counts = fixture.processBlocks (3, samples);
-        EXPECT_TRUE (counts.isZero()) << samples << " samples: " << counts;
+        RealtimeProcessorFixture fixture;
+        fixture.hostBypass = bypassed;
+        for (const int samples : { 1, 7, 0, 300, 4 * blockSize })
+        {
+            const auto counts = fixture.processBlocks (3, samples);
+            EXPECT_TRUE (counts.isZero()) << samples << " samples" << (bypassed ? ", bypassed: " : ": ") << counts;
+        }
     }
 }

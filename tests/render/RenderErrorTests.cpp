@@ -76,6 +76,7 @@ const ErrorCase errorCases[] = {
     { "UnknownOption", { "--loud", "@in.wav" }, "unknown option --loud" },
     { "BadBlockSize", { "--block", "0", "@in.wav" }, "--block needs a whole number" },
     { "BadLayout", { "--layout", "surround", "@in.wav" }, "--layout takes mono, stereo or mono-to-stereo" },
+    { "BadFormat", { "--format", "32", "@in.wav" }, "--format takes float, 24 or 16, not '32'" },
     { "MissingIrFile", { "--ir-b", "@cab.wav", "@in.wav" }, "IR file" },
     { "IrFileNotWav", { "--ir-a", "@notes.txt", "@in.wav" }, "is not a WAV file" },
     { "StateFileOfSomethingElse", { "--state", "@in.wav", "@in.wav" }, "is not a Velmora Clean saved state" },

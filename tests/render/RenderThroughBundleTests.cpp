@@ -1,4 +1,4 @@
-// Renders through the built bundles: results in the promised format, repeatable settings
+// Renders through the built bundles: results in the chosen format, repeatable settings
 // and states that reach the plug-in, alignment whatever the oversampler's latency, the
 // user IR from the first sample, and VST3 and LV2 agreeing.
 
@@ -60,13 +60,19 @@ double parameterValueInState (const juce::File& stateFile, const juce::String& i
     return std::nan ("");
 }
 
+/** The peak figure, in dBFS, of the renderer's summary line. */
+float peakInSummary (const RendererRun& run)
+{
+    return run.messages.fromLastOccurrenceOf ("peak ", false, false).getFloatValue();
+}
+
 class RenderThroughBundle : public ::testing::Test
 {
 protected:
     ScratchFolder scratch;
 };
 
-TEST_F (RenderThroughBundle, DemoRendersA24BitFileWithTheTailAndAPicture)
+TEST_F (RenderThroughBundle, DemoRendersAFloatFileWithTheTailAndAPicture)
 {
     const auto output = scratch.file ("demo-out.wav");
     const auto input = scratch.file ("demo-in.wav"), picture = scratch.file ("demo.png");
@@ -79,7 +85,8 @@ TEST_F (RenderThroughBundle, DemoRendersA24BitFileWithTheTailAndAPicture)
     const auto inputPeakDb = juce::Decibels::gainToDecibels (in.samples.getMagnitude (0, in.samples.getNumSamples()));
     EXPECT_NEAR (inputPeakDb, -12.0, 1.0); // a DI's level, not a mastered file's
 
-    EXPECT_EQ (out.bitsPerSample, 24);
+    EXPECT_EQ (out.bitsPerSample, 32);
+    EXPECT_TRUE (out.floatingPoint && in.floatingPoint);
     EXPECT_EQ (out.sampleRate, 48000.0);
     EXPECT_EQ (out.samples.getNumChannels(), 2); // a mono DI on a stereo track
     EXPECT_EQ (out.samples.getNumSamples(), in.samples.getNumSamples() + 120000);
@@ -88,6 +95,45 @@ TEST_F (RenderThroughBundle, DemoRendersA24BitFileWithTheTailAndAPicture)
                  && run.messages.contains (" dBFS") && run.messages.contains ("x real time")) << run.messages;
     auto image = juce::ImageFileFormat::loadFrom (picture);
     EXPECT_TRUE (image.isValid());
+
+    // The amp at its defaults peaks just above full scale; the float file keeps that peak, as
+    // the summary gives it, and the summary warns of no clipping.
+    const auto outputPeakDb = juce::Decibels::gainToDecibels (out.samples.getMagnitude (0, out.samples.getNumSamples()));
+    EXPECT_GT (outputPeakDb, 0.0f);
+    EXPECT_NEAR (outputPeakDb, peakInSummary (run), 0.05f);
+    EXPECT_FALSE (run.messages.contains ("clipped")) << run.messages;
+}
+
+TEST_F (RenderThroughBundle, FormatIsFloatOr24Or16BitsAndOnlyThePcmFilesClip)
+{
+    const auto input = scratch.file ("in.wav");
+    writeWav (input, shortNote (48000.0, 0.3), 48000.0);
+    const struct
+    {
+        const char* format;
+        int bits;
+        bool clips;
+    } cases[] = { { "float", 32, false }, { "24", 24, true }, { "16", 16, true } };
+
+    for (const auto& c : cases)
+    {
+        // Driven hot, so that the amp's output goes well above full scale.
+        const auto output = scratch.file (juce::String ("out-") + c.format + ".wav");
+        const auto run = runRenderer ({ "--format", c.format, "--set", "input_gain=18", "--set", "output_level=12",
+                                        "--set", "clean_reverb=0", "--layout", "mono", path (input), path (output) });
+        ASSERT_EQ (run.exitCode, 0) << run.messages;
+        ASSERT_GT (peakInSummary (run), 1.0f) << c.format;
+
+        const auto out = readWav (output);
+        EXPECT_EQ (out.bitsPerSample, c.bits) << c.format;
+        EXPECT_EQ (out.floatingPoint, ! c.clips) << c.format;
+        const auto filePeakDb = juce::Decibels::gainToDecibels (out.samples.getMagnitude (0, out.samples.getNumSamples()));
+        if (c.clips)
+            EXPECT_LE (filePeakDb, 0.0f) << c.format;
+        else
+            EXPECT_NEAR (filePeakDb, peakInSummary (run), 0.05f) << c.format;
+        EXPECT_EQ (run.messages.contains ("(above full scale: clipped in the file)"), c.clips) << run.messages;
+    }
 }
 
 TEST_F (RenderThroughBundle, KeepsTheInputRateAndTheChosenLayout)

@@ -42,6 +42,7 @@ WavContent readWav (const juce::File& file)
         return content;
     content.sampleRate = reader->sampleRate;
     content.bitsPerSample = (int) reader->bitsPerSample;
+    content.floatingPoint = reader->usesFloatingPointData;
     content.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
     reader->read (&content.samples, 0, (int) reader->lengthInSamples, 0, true, true);
     return content;

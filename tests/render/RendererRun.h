@@ -26,6 +26,7 @@ struct WavContent
     juce::AudioBuffer<float> samples;
     double sampleRate = 0.0;
     int bitsPerSample = 0;
+    bool floatingPoint = false;
 };
 
 WavContent readWav (const juce::File& file);

@@ -76,11 +76,13 @@ TEST_F (HostedState, FreshSaveHasTheFrameworkLayoutOnOneLine)
     ASSERT_NE (root, nullptr);
     // The two paths come first; the settings added later follow them, and code that does not
     // know an attribute ignores it.
-    ASSERT_GE (root->getNumAttributes(), 2);
+    ASSERT_GE (root->getNumAttributes(), 3);
     EXPECT_EQ (root->getAttributeName (0), "irAPath");
     EXPECT_EQ (root->getAttributeName (1), "irBPath");
+    EXPECT_EQ (root->getAttributeName (2), "presetName"); // added after the first two: old readers ignore it
     EXPECT_EQ (root->getStringAttribute ("irAPath"), "");
     EXPECT_EQ (root->getStringAttribute ("irBPath"), "");
+    EXPECT_EQ (root->getStringAttribute ("presetName"), "Default");
     EXPECT_EQ (root->getStringAttribute ("irALevelMatch"), "0");
     EXPECT_EQ (root->getStringAttribute ("irBLevelMatch"), "0");
     EXPECT_EQ (root->getStringAttribute ("editorWidth"), "940");

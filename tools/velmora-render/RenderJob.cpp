@@ -7,6 +7,7 @@
 #include "OfflineRender.h"
 #include "ParameterCatalogue.h"
 #include "PendingOutputs.h"
+#include "PresetChoice.h"
 #include "ProgressBar.h"
 #include "RenderError.h"
 #include "RenderPicture.h"
@@ -59,13 +60,14 @@ juce::MemoryBlock stateFileContent (const juce::File& file)
     return bytes;
 }
 
-void writeSummary (const RenderResult& result, const InputAudio& input, const juce::File& output)
+void writeSummary (const RenderResult& result, const InputAudio& input, const juce::File& output, WavFormat format)
 {
     const auto levels = measureLevels (result.output);
     const auto audioSeconds = result.output.getNumSamples() / input.sampleRate;
     const auto speed = result.wallSeconds > 0.0 ? audioSeconds / result.wallSeconds : 0.0;
-    // A 24-bit file cannot hold what lies above full scale; say so rather than hide it.
-    const auto clipNote = levels.peakDbfs > 0.0 ? " (above full scale: clipped in the file)" : "";
+    // A PCM file cannot hold what lies above full scale; say so rather than hide it.
+    const auto clipped = levels.peakDbfs > 0.0 && clipsAboveFullScale (format);
+    const auto clipNote = clipped ? " (above full scale: clipped in the file)" : "";
     std::fprintf (stderr, "velmora-render: %.2f s + %.2f s tail at %d Hz, latency %d samples, peak %s%s, RMS %s, %.1fx real time -> %s\n",
                   input.samples.getNumSamples() / input.sampleRate, result.tailSeconds, (int) input.sampleRate,
                   result.latencySamples, formatDbfs (levels.peakDbfs).toRawUTF8(), clipNote,
@@ -77,7 +79,8 @@ void runRenderJob (const RenderOptions& options, const juce::File& defaultBundle
 {
     // Everything the user gave is checked before the plug-in is touched.
     const auto edits = checkedEdits (options);
-    const auto stateToLoad = stateFileContent (options.stateToLoad);
+    const auto stateToLoad = options.presetName.isNotEmpty() ? presetState (options.presetName)
+                                                             : stateFileContent (options.stateToLoad);
     const auto input = inputFor (options);
     const auto plan = planChannels (options.layout, input.samples.getNumChannels());
     const auto pluginInput = withChannelCount (input.samples, plan.inputs);
@@ -95,9 +98,9 @@ void runRenderJob (const RenderOptions& options, const juce::File& defaultBundle
     const auto stateUsed = readPluginState (plugin);
 
     PendingOutputs outputs;
-    outputs.stage (options.output, [&] (juce::OutputStream& s) { return writeWav24 (s, result.output, input.sampleRate); });
+    outputs.stage (options.output, [&] (juce::OutputStream& s) { return writeWav (s, result.output, input.sampleRate, options.format); });
     if (options.inputCopy != juce::File())
-        outputs.stage (options.inputCopy, [&] (juce::OutputStream& s) { return writeWav24 (s, input.samples, input.sampleRate); });
+        outputs.stage (options.inputCopy, [&] (juce::OutputStream& s) { return writeWav (s, input.samples, input.sampleRate, options.format); });
     if (options.picture != juce::File())
     {
         const auto picture = drawRenderPicture (input.samples, result.output, input.sampleRate);
@@ -107,6 +110,6 @@ void runRenderJob (const RenderOptions& options, const juce::File& defaultBundle
         outputs.stage (options.stateToSave, [&] (juce::OutputStream& s) { return s.write (stateUsed.getData(), stateUsed.getSize()); });
     outputs.commit();
 
-    writeSummary (result, input, options.output);
+    writeSummary (result, input, options.output, options.format);
 }
 } // namespace velmora_render

@@ -45,6 +45,17 @@ ChannelLayout parseLayout (const juce::String& text)
         return ChannelLayout::monoToStereo;
     throw RenderError ("--layout takes mono, stereo or mono-to-stereo, not '" + text.toStdString() + "'");
 }
+
+WavFormat parseFormat (const juce::String& text)
+{
+    if (text == "float")
+        return WavFormat::float32;
+    if (text == "24")
+        return WavFormat::pcm24;
+    if (text == "16")
+        return WavFormat::pcm16;
+    throw RenderError ("--format takes float, 24 or 16, not '" + text.toStdString() + "'");
+}
 } // namespace
 
 RenderOptions parseCommandLine (const juce::StringArray& arguments)
@@ -68,6 +79,10 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments)
             options.useDemoInput = true;
         else if (argument == "--quiet")
             options.quiet = true;
+        else if (argument == "--list-presets")
+            options.listPresets = true;
+        else if (argument == "--preset")
+            options.presetName = nextValue();
         else if (argument == "--set")
         {
             const auto assignment = nextValue();
@@ -82,14 +97,18 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments)
             options.blockSize = parseBlockSize (nextValue());
         else if (argument == "--layout")
             options.layout = parseLayout (nextValue());
+        else if (argument == "--format")
+            options.format = parseFormat (nextValue());
         else if (argument.startsWith ("-") && argument.length() > 1)
             throw RenderError ("unknown option " + argument.toStdString() + " (see --help)");
         else
             positional.add (argument);
     }
 
-    if (options.showHelp)
+    if (options.showHelp || options.listPresets)
         return options;
+    if (options.presetName.isNotEmpty() && options.stateToLoad != juce::File())
+        throw RenderError ("give --preset or --state, not both");
 
     const int wanted = options.useDemoInput ? 1 : 2;
     if (positional.size() != wanted)
@@ -112,13 +131,17 @@ juce::String usageText()
            "  --ir-a FILE, --ir-b FILE  user cabinet IR (WAV) for slot A or B\n"
            "  --state FILE            start from a saved state (as written by --save-state)\n"
            "  --save-state FILE       write the state the render used\n"
+           "  --preset NAME           start from a factory or user preset (--set changes apply on top)\n"
+           "  --list-presets          list the factory and user presets, then exit\n"
            "  --block N               block size in samples (default 512)\n"
            "  --layout L              mono, stereo or mono-to-stereo (default: stereo for a stereo\n"
            "                          input, mono-to-stereo for a mono one)\n"
            "  --png FILE              picture of input and output: waveforms and long-term spectra\n"
-           "  --save-input FILE       write the input as rendered (24-bit WAV)\n"
+           "  --save-input FILE       write the input as rendered\n"
+           "  --format F              sample format of the WAV files written: float (32-bit, the\n"
+           "                          default, keeps peaks above full scale), 24 or 16 (bits; they clip)\n"
            "  --plugin BUNDLE         a .vst3 or .lv2 bundle (default: the VST3 of this build)\n"
            "  --quiet                 no progress bar\n"
-           "The output is a 24-bit WAV at the input's rate, aligned with the input, with the 2.5 s tail.\n";
+           "The output is a WAV at the input's rate, aligned with the input, with the 2.5 s tail.\n";
 }
 } // namespace velmora_render

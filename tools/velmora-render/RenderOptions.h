@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WavOutput.h"
+
 #include <juce_core/juce_core.h>
 
 #include <utility>
@@ -13,6 +15,8 @@ enum class ChannelLayout { matchInput, mono, stereo, monoToStereo };
 struct RenderOptions
 {
     bool showHelp = false;
+    bool listPresets = false;
+    juce::String presetName; // --preset: start from this factory or user preset
     bool useDemoInput = false;
     juce::File input, output;
     std::vector<std::pair<juce::String, juce::String>> settings; // --set ID=VALUE, in order given
@@ -23,6 +27,7 @@ struct RenderOptions
     juce::File pluginBundle; // empty: the VST3 this build produced
     int blockSize = 512;
     ChannelLayout layout = ChannelLayout::matchInput;
+    WavFormat format = WavFormat::float32; // of every WAV written
     bool quiet = false;
 };
 

@@ -21,11 +21,15 @@ private:
 };
 } // namespace
 
-bool writeWav24 (juce::OutputStream& stream, const juce::AudioBuffer<float>& audio, double sampleRate)
+bool clipsAboveFullScale (WavFormat format) noexcept { return format != WavFormat::float32; }
+
+bool writeWav (juce::OutputStream& stream, const juce::AudioBuffer<float>& audio, double sampleRate, WavFormat format)
 {
+    // JUCE's WAV writer takes 32 bits per sample as IEEE float.
+    const auto bits = format == WavFormat::float32 ? 32 : format == WavFormat::pcm24 ? 24 : 16;
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new BorrowedStream (stream), sampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
+        wav.createWriterFor (new BorrowedStream (stream), sampleRate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
     if (writer == nullptr)
         return false;
     return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());

@@ -2,6 +2,7 @@
 // a DAW bounces a track, so the amp can be heard and measured without a DAW.
 
 #include "HostedPlugin.h"
+#include "PresetChoice.h"
 #include "RenderError.h"
 #include "RenderJob.h"
 #include "RenderOptions.h"
@@ -25,6 +26,11 @@ int main (int argc, char** argv)
         if (options.showHelp)
         {
             std::fputs (usageText().toRawUTF8(), stdout);
+            return 0;
+        }
+        if (options.listPresets)
+        {
+            std::fputs (presetListText().toRawUTF8(), stdout);
             return 0;
         }
         runRenderJob (options, velmora_host::defaultVst3Bundle());

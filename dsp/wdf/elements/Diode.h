@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dsp/math/WrightOmega.h"
 #include "dsp/wdf/elements/DiodeRoot.h"
-#include "dsp/wdf/elements/Omega.h"
 
 namespace amp_dsp::wdft
 {
@@ -16,25 +16,24 @@ public:
         this->calcImpedance();
     }
 
+    /** The formula, for one diode (double) or two side by side (two lanes). */
+    template <typename Sample>
+    VELMORA_FORCE_INLINE static Sample reflect (Sample a, const DiodeConstants<Sample>& c) noexcept
+    {
+        return a + 2.0 * c.rIs - 2.0 * c.vt * math::WrightOmega::omega4 (c.logRIsOverVt + a * c.oneOverVt + c.rIsOverVt);
+    }
+
     inline T reflected() noexcept
     {
-        const auto a = this->wdf.a;
-        this->wdf.b = a + (T) 2 * this->R_Is
-                      - (T) 2 * this->Vt * Omega::omega4 (this->logR_Is_overVt + a * this->oneOverVt + this->R_Is_overVt);
+        this->wdf.b = reflect (this->wdf.a, this->constants());
         return this->wdf.b;
     }
 
     /** reflected() of two diodes (of double waves) at once, their incident waves in two
         lanes; see DiodeRoot::storePairWaves. Each gives exactly the bits of its own reflected(). */
-    __attribute__ ((always_inline)) static inline Lanes2 reflectPair (DiodeT& first, DiodeT& second, Lanes2 a) noexcept
+    VELMORA_FORCE_INLINE static math::Lanes2 reflectPair (DiodeT& first, DiodeT& second, math::Lanes2 a) noexcept
     {
-        const auto rIs = lanes2 (first.R_Is, second.R_Is);
-        const auto vt = lanes2 (first.Vt, second.Vt);
-        const auto omegaArgument = lanes2 (first.logR_Is_overVt, second.logR_Is_overVt)
-                                   + a * lanes2 (first.oneOverVt, second.oneOverVt)
-                                   + lanes2 (first.R_Is_overVt, second.R_Is_overVt);
-        const auto b = a + 2.0 * rIs - 2.0 * vt * Omega::omega4 (omegaArgument);
-        return DiodeRoot<T, Next>::storePairWaves (first, second, a, b);
+        return DiodeRoot<T, Next>::storePairWaves (first, second, a, reflect (a, DiodeRoot<T, Next>::constants (first, second)));
     }
 };
 } // namespace amp_dsp::wdft

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dsp/math/WrightOmega.h"
 #include "dsp/wdf/elements/DiodeRoot.h"
-#include "dsp/wdf/elements/Omega.h"
 
 namespace amp_dsp::wdft
 {
@@ -19,32 +19,30 @@ public:
         this->calcImpedance();
     }
 
-    // Forced inline: the power stage's loop body runs two of these, one per channel, and
-    // as calls they would split the body the two channels' chains interleave in.
-    __attribute__ ((always_inline)) inline T reflected() noexcept
+    /** The formula, for one pair (double) or two side by side (two lanes). Forced inline:
+        the power stage's loop body runs one per channel, and as calls they would split the
+        body the two channels' chains interleave in. */
+    template <typename Sample>
+    VELMORA_FORCE_INLINE static Sample reflect (Sample a, const DiodeConstants<Sample>& c) noexcept
     {
-        const auto a = this->wdf.a;
-        const auto lambda = (T) ((a > (T) 0) - (a < (T) 0));
-        const auto lambdaAOverVt = lambda * a * this->oneOverVt;
-        this->wdf.b = a - (T) 2 * this->Vt * lambda
-                              * (Omega::omega4 (this->logR_Is_overVt + lambdaAOverVt)
-                                 - Omega::omega4 (this->logR_Is_overVt - lambdaAOverVt));
+        const auto lambda = math::signOf (a);
+        const auto lambdaAOverVt = lambda * a * c.oneOverVt;
+        return a - 2.0 * c.vt * lambda
+                       * (math::WrightOmega::omega4 (c.logRIsOverVt + lambdaAOverVt)
+                          - math::WrightOmega::omega4 (c.logRIsOverVt - lambdaAOverVt));
+    }
+
+    VELMORA_FORCE_INLINE T reflected() noexcept
+    {
+        this->wdf.b = reflect (this->wdf.a, this->constants());
         return this->wdf.b;
     }
 
     /** reflected() of two diode pairs (of double waves) at once, their incident waves in two
         lanes; see DiodeRoot::storePairWaves. Each gives exactly the bits of its own reflected(). */
-    __attribute__ ((always_inline)) static inline Lanes2 reflectPair (DiodePairT& first, DiodePairT& second,
-                                                                       Lanes2 a) noexcept
+    VELMORA_FORCE_INLINE static math::Lanes2 reflectPair (DiodePairT& first, DiodePairT& second, math::Lanes2 a) noexcept
     {
-        const auto sign = [] (double x) { return (double) ((x > 0.0) - (x < 0.0)); };
-        const auto lambda = lanes2 (sign (a[0]), sign (a[1]));
-        const auto lambdaAOverVt = lambda * a * lanes2 (first.oneOverVt, second.oneOverVt);
-        const auto logRIsOverVt = lanes2 (first.logR_Is_overVt, second.logR_Is_overVt);
-        const auto b = a - 2.0 * lanes2 (first.Vt, second.Vt) * lambda
-                               * (Omega::omega4 (logRIsOverVt + lambdaAOverVt)
-                                  - Omega::omega4 (logRIsOverVt - lambdaAOverVt));
-        return DiodeRoot<T, Next>::storePairWaves (first, second, a, b);
+        return DiodeRoot<T, Next>::storePairWaves (first, second, a, reflect (a, DiodeRoot<T, Next>::constants (first, second)));
     }
 };
 } // namespace amp_dsp::wdft

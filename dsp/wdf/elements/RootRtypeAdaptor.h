@@ -5,7 +5,7 @@
 #include <tuple>
 #include <utility>
 
-#include "dsp/wdf/elements/Lanes2.h"
+#include "dsp/math/Lanes2.h"
 #include "dsp/wdf/elements/WdfBase.h"
 
 namespace amp_dsp::wdft
@@ -31,33 +31,45 @@ public:
     /** S[p][q] is the share of the wave arriving from port q in the wave sent to port p. */
     void setSMatrixData (const Matrix& newMatrix) noexcept { S = newMatrix; }
 
+    /** b = S a for one root (Sample T, s (p, q) = S[p][q]) or two side by side (two lanes,
+        each root's own matrix in its lane): one body, so each root's waves are bit for bit
+        the same either way. */
+    template <typename Sample, typename MatrixEntry>
+    static std::array<Sample, numPorts> scatter (MatrixEntry&& s, const std::array<Sample, numPorts>& a) noexcept
+    {
+        std::array<Sample, numPorts> b;
+        for (std::size_t p = 0; p < numPorts; ++p)
+        {
+            Sample sum {};
+            for (std::size_t q = 0; q < numPorts; ++q)
+                sum += s (p, q) * a[q];
+            b[p] = sum;
+        }
+        return b;
+    }
+
     /** One evaluation: collect the ports' reflected waves, scatter, hand each port its wave. */
     void compute() noexcept
     {
         collectIncident (std::make_index_sequence<numPorts>());
-        for (std::size_t p = 0; p < numPorts; ++p)
-        {
-            T sum = (T) 0;
-            for (std::size_t q = 0; q < numPorts; ++q)
-                sum += S[p][q] * incidentWaves[q];
-            reflectedWaves[p] = sum;
-        }
+        reflectedWaves = scatter ([this] (std::size_t p, std::size_t q) { return S[p][q]; }, incidentWaves);
         handOut (std::make_index_sequence<numPorts>());
     }
 
-    /** compute() for two roots at once (double samples only), each scattering with its own
-        matrix in two lanes; each root's waves are bit for bit its own compute(). */
+    /** compute() for two roots at once (double samples only); see scatter. */
     static void computePair (RootRtypeAdaptor& first, RootRtypeAdaptor& second) noexcept
     {
         first.collectIncident (std::make_index_sequence<numPorts>());
         second.collectIncident (std::make_index_sequence<numPorts>());
+        std::array<math::Lanes2, numPorts> a;
+        for (std::size_t q = 0; q < numPorts; ++q)
+            a[q] = math::lanes2 (first.incidentWaves[q], second.incidentWaves[q]);
+        const auto b = scatter ([&] (std::size_t p, std::size_t q) { return math::lanes2 (first.S[p][q], second.S[p][q]); },
+                                a);
         for (std::size_t p = 0; p < numPorts; ++p)
         {
-            auto sum = lanes2 (0.0);
-            for (std::size_t q = 0; q < numPorts; ++q)
-                sum += lanes2 (first.S[p][q], second.S[p][q]) * lanes2 (first.incidentWaves[q], second.incidentWaves[q]);
-            first.reflectedWaves[p] = sum[0];
-            second.reflectedWaves[p] = sum[1];
+            first.reflectedWaves[p] = b[p][0];
+            second.reflectedWaves[p] = b[p][1];
         }
         first.handOut (std::make_index_sequence<numPorts>());
         second.handOut (std::make_index_sequence<numPorts>());

@@ -6,7 +6,6 @@
 #include "dsp/wdf/elements/Diode.h"
 #include "dsp/wdf/elements/DiodePair.h"
 #include "dsp/wdf/elements/IdealVoltageSource.h"
-#include "dsp/wdf/elements/Omega.h"
 #include "dsp/wdf/elements/ParallelAdaptor.h"
 #include "dsp/wdf/elements/PolarityInverter.h"
 #include "dsp/wdf/elements/ResistiveVoltageSource.h"

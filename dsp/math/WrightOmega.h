@@ -1,19 +1,19 @@
 #pragma once
 
-#include "dsp/wdf/elements/FastExpLog.h"
+#include "dsp/math/FastExpLog.h"
 
-namespace amp_dsp::wdft
+namespace amp_dsp::math
 {
 /** The Wright omega function w(x), the solution of w + ln w = x, in the fourth-order
     approximation of D'Angelo, Gabrielli and Turchet (DAFx 2019): a piecewise cubic
     (omega3) refined by one Newton step (omega4).
 
-    ln and exp are the element layer's inline forms (fastLog, fastExp): they take the true
+    ln and exp are the inline forms of FastExpLog.h (fastLog, fastExp): they take the true
     binary exponent of their argument and a polynomial for the rest, like the fast forms
     of the paper, but with enough terms to stay within a few units in the last place, so
     omega keeps the accuracy of the library forms over the whole range the circuits reach
     while the diode roots, which run every sample, avoid the library's call overhead. */
-struct Omega
+struct WrightOmega
 {
     /** The cubic's range: below it omega3 is 0, above it x - ln x. */
     static constexpr double cubicLow = -3.341459552768620;
@@ -71,4 +71,4 @@ struct Omega
         return newtonStep (x, cubic (x));
     }
 };
-} // namespace amp_dsp::wdft
+} // namespace amp_dsp::math

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dsp/wdf/elements/Lanes2.h"
+#include "dsp/math/Lanes2.h"
 
-namespace amp_dsp::wdft
+namespace amp_dsp::math
 {
 /** exp and ln to within a couple of units in the last place of double, inline and
     branch-free on the signal path, for the circuits' per-sample nonlinearities (diodes,
@@ -155,10 +155,10 @@ inline Lanes2 fastExp (Lanes2 x) noexcept
 
     Lanes2 shifted;
     const auto p = expPolynomial (expRemainder (x, shifted));
-    const auto k = wdft::bitsOf (shifted) - wdft::bitsOf (lanes2 (expShifter));
+    const auto k = math::bitsOf (shifted) - math::bitsOf (lanes2 (expShifter));
     const auto j = k & (std::uint64_t) (expTableSize - 1);
     const LaneBits2 tableBits { bitsOf (expTable.values[j[0]]), bitsOf (expTable.values[j[1]]) };
-    const auto scale = wdft::fromBits (tableBits + ((k - j) << 46));
+    const auto scale = math::fromBits (tableBits + ((k - j) << 46));
     return scale * p;
 }
 
@@ -187,11 +187,11 @@ inline Lanes2 fastLog (Lanes2 x) noexcept
     if (! (inRange[0] && inRange[1]))
         return lanes2 (fastLog (x[0]), fastLog (x[1]));
 
-    const auto bits = wdft::bitsOf (x);
+    const auto bits = math::bitsOf (x);
     const auto shifted = bits - logOffsetBits;
     const auto i = (shifted >> logIntervalShift) & (std::uint64_t) (logTableSize - 1);
     const auto k = lanes2 ((double) ((std::int64_t) shifted[0] >> 52), (double) ((std::int64_t) shifted[1] >> 52));
-    const auto z = wdft::fromBits (bits - (shifted & exponentField));
+    const auto z = math::fromBits (bits - (shifted & exponentField));
     const auto centre = lanes2 (logTable.centres[i[0]], logTable.centres[i[1]]);
     const auto inverse = lanes2 (logTable.inverseCentres[i[0]], logTable.inverseCentres[i[1]]);
     const auto logCentre = lanes2 (logTable.logCentres[i[0]], logTable.logCentres[i[1]]);
@@ -209,4 +209,4 @@ inline Lanes2 fastPow (Lanes2 x, double y) noexcept
 {
     return fastExp (y * fastLog (x));
 }
-} // namespace amp_dsp::wdft
+} // namespace amp_dsp::math

@@ -2,25 +2,25 @@
 
 #include <cmath>
 
-#include "dsp/wdf/elements/FastExpLog.h"
+#include "dsp/math/FastExpLog.h"
 
-namespace amp_dsp::wdf
+namespace amp_dsp::math
 {
 /** tanh from one exp: (1 - e^(-2|x|)) / (1 + e^(-2|x|)), with the sign restored.
     Its absolute error stays at the rounding level of double (about 1e-16), which is all a
     signal path needs, at a fraction of the cost of the library's tanh (which goes through
-    expm1 to keep full relative precision near 0). The exp is the inline one of the
-    element layer, accurate to a few units in the last place. */
+    expm1 to keep full relative precision near 0). The exp is the inline
+    one of dsp/math/FastExpLog.h, accurate to a few units in the last place. */
 inline double fastTanh (double x) noexcept
 {
-    const auto t = wdft::fastExp (-2.0 * std::abs (x));
+    const auto t = fastExp (-2.0 * std::abs (x));
     return std::copysign ((1.0 - t) / (1.0 + t), x);
 }
 
 /** fastTanh of both lanes, each lane bit for bit the scalar result. */
-inline wdft::Lanes2 fastTanh (wdft::Lanes2 x) noexcept
+inline Lanes2 fastTanh (Lanes2 x) noexcept
 {
-    const auto t = wdft::fastExp (-2.0 * wdft::abs (x));
-    return wdft::copysign ((1.0 - t) / (1.0 + t), x);
+    const auto t = fastExp (-2.0 * abs (x));
+    return copysign ((1.0 - t) / (1.0 + t), x);
 }
-} // namespace amp_dsp::wdf
+} // namespace amp_dsp::math

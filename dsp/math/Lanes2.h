@@ -2,15 +2,17 @@
 
 #include <cstdint>
 
-namespace amp_dsp::wdft
+#include "dsp/math/CompilerAttributes.h"
+
+namespace amp_dsp::math
 {
 /** Two doubles processed side by side (the two channels of a stereo pair), as a compiler
     vector: every arithmetic operation acts on both lanes at once and rounds each lane
     exactly as the same scalar operation would, so a pair run gives the bits of two single
     runs. SSE2, which every x86-64 has, carries it in one register; other targets get
     their own equivalent from the compiler. */
-using Lanes2 = double __attribute__ ((vector_size (16)));
-using LaneBits2 = std::uint64_t __attribute__ ((vector_size (16)));
+using Lanes2 = double VELMORA_VECTOR_BYTES (16);
+using LaneBits2 = std::uint64_t VELMORA_VECTOR_BYTES (16);
 
 inline Lanes2 lanes2 (double both) noexcept { return Lanes2 { both, both }; }
 inline Lanes2 lanes2 (double first, double second) noexcept { return Lanes2 { first, second }; }
@@ -22,9 +24,13 @@ constexpr std::uint64_t signBit = 0x8000000000000000ull;
 
 inline Lanes2 abs (Lanes2 x) noexcept { return fromBits (bitsOf (x) & ~signBit); }
 
+/** -1, 0 or +1 as x is negative, zero or positive (0 for NaN): the scalar form and each lane. */
+inline double signOf (double x) noexcept { return (double) ((x > 0.0) - (x < 0.0)); }
+inline Lanes2 signOf (Lanes2 x) noexcept { return lanes2 (signOf (x[0]), signOf (x[1])); }
+
 /** |magnitude| with the sign of sign, lane by lane. */
 inline Lanes2 copysign (Lanes2 magnitude, Lanes2 sign) noexcept
 {
     return fromBits ((bitsOf (magnitude) & ~signBit) | (bitsOf (sign) & signBit));
 }
-} // namespace amp_dsp::wdft
+} // namespace amp_dsp::math

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace amp_ui::presets
+{
+/** User preset files end in this: the folder scan lists ours only, never some other
+    program's ".xml", while the content stays plain XML that a text editor opens. */
+inline const char* const presetFileExtension = ".vcpreset";
+
+/** Longest preset name, in characters; the file name stays far below any file system's limit. */
+inline constexpr int maxPresetNameLength = 64;
+
+/** The name a typed preset name becomes, which is also its file's name without the
+    extension: path separators and the characters some file systems reserve become '_',
+    control characters go, leading dots (hidden files, "..") and trailing dots and spaces
+    are dropped, and the rest is cut to maxPresetNameLength. Empty when nothing usable is left. */
+juce::String presetNameForFile (const juce::String& typedName);
+} // namespace amp_ui::presets

@@ -1,0 +1,179 @@
+#include "ui/presets/PresetLibrary.h"
+#include "ui/presets/PresetFileNames.h"
+
+#include <algorithm>
+
+namespace amp_ui::presets
+{
+namespace
+{
+    PresetOutcome failed (const juce::String& problem) { return { {}, problem }; }
+
+    PresetEntry userEntry (const juce::File& file) { return { file.getFileNameWithoutExtension(), false, -1, file }; }
+} // namespace
+
+PresetLibrary::PresetLibrary (PresetCatalogue catalogueToUse, juce::Identifier type)
+    : catalogue (std::move (catalogueToUse)), stateType (std::move (type))
+{
+}
+
+PresetLibrary::Listing PresetLibrary::list() const
+{
+    Listing listing;
+    for (int i = 0; i < (int) catalogue.factoryPresets.size(); ++i)
+        listing.presets.push_back ({ catalogue.factoryPresets[(size_t) i].name, true, i, {} });
+
+    if (! catalogue.userFolder.isDirectory())
+        return listing;
+
+    auto files = catalogue.userFolder.findChildFiles (juce::File::findFilesAndDirectories, false,
+                                                      juce::String ("*") + presetFileExtension);
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b) { return a.getFileName() < b.getFileName(); });
+
+    for (const auto& file : files)
+    {
+        const auto name = file.getFileNameWithoutExtension();
+        if (name.isEmpty() || name.startsWithChar ('.'))
+            continue;
+
+        const auto sameName = std::find_if (listing.presets.begin(), listing.presets.end(),
+                                            [&] (const PresetEntry& e) { return e.name.equalsIgnoreCase (name); });
+        if (file.isDirectory())
+            listing.skipped.push_back ({ file, "a folder, not a preset file" });
+        else if (sameName != listing.presets.end())
+            listing.skipped.push_back ({ file, sameName->isFactory ? "has the name of a factory preset"
+                                                                   : "differs from " + quotedName (sameName->name)
+                                                                         + " only in letter case" });
+        else
+            listing.presets.push_back (userEntry (file));
+    }
+
+    std::stable_sort (listing.presets.begin() + (int) catalogue.factoryPresets.size(), listing.presets.end(),
+                      [] (const PresetEntry& a, const PresetEntry& b) { return a.name.compareNatural (b.name) < 0; });
+    return listing;
+}
+
+std::optional<PresetEntry> PresetLibrary::find (const juce::String& name) const
+{
+    for (auto& entry : list().presets)
+        if (entry.name.equalsIgnoreCase (name))
+            return entry;
+    return std::nullopt;
+}
+
+std::optional<PresetEntry> PresetLibrary::findUserPreset (const juce::String& name) const
+{
+    auto found = find (name);
+    if (found && found->isFactory)
+        return std::nullopt;
+    return found;
+}
+
+bool PresetLibrary::isFactoryName (const juce::String& name) const
+{
+    return std::any_of (catalogue.factoryPresets.begin(), catalogue.factoryPresets.end(),
+                        [&] (const FactoryPreset& p) { return p.name.equalsIgnoreCase (name); });
+}
+
+CheckedState PresetLibrary::readState (const PresetEntry& preset) const
+{
+    if (preset.isFactory)
+    {
+        if (preset.factoryIndex < 0 || preset.factoryIndex >= (int) catalogue.factoryPresets.size())
+            return { {}, "there is no such factory preset" };
+        return stateForFactoryPreset (catalogue.factoryPresets[(size_t) preset.factoryIndex], stateType);
+    }
+
+    const auto& file = preset.file;
+    if (file.isDirectory())
+        return { {}, "it is a folder, not a preset file" };
+    if (! file.existsAsFile())
+        return { {}, "its file is gone" };
+    const auto tooLarge = "the file is larger than " + juce::String (maxPresetFileBytes / (1024 * 1024))
+                          + " MB, the most a preset may be";
+    if (file.getSize() > maxPresetFileBytes)
+        return { {}, tooLarge };
+
+    juce::MemoryBlock text;
+    if (! file.loadFileAsData (text))
+        return { {}, "the file cannot be read" };
+    // The size may have grown between the check and the read.
+    if ((juce::int64) text.getSize() > maxPresetFileBytes)
+        return { {}, tooLarge };
+
+    return stateFromPresetText (text, stateType, preset.name);
+}
+
+PresetOutcome PresetLibrary::checkNewName (const juce::String& typedName) const
+{
+    const auto name = presetNameForFile (typedName);
+    if (name.isEmpty())
+        return failed ("Give the preset a name with at least one letter or digit.");
+    if (isFactoryName (name))
+        return failed (quotedName (name) + " is a factory preset; choose another name.");
+
+    // An existing preset of that name (in any letter case) keeps its file and its spelling.
+    if (auto existing = findUserPreset (name))
+        return { *existing, {} };
+    return { userEntry (catalogue.userFolder.getChildFile (name + presetFileExtension)), {} };
+}
+
+PresetOutcome PresetLibrary::save (const juce::String& typedName, const juce::MemoryBlock& stateBytes)
+{
+    auto outcome = checkNewName (typedName);
+    if (! outcome.succeeded())
+        return outcome;
+
+    const auto text = presetTextFromState (stateBytes);
+    if (text.isEmpty())
+        return failed ("The plug-in gave no state to save.");
+
+    const auto& file = outcome.preset.file;
+    if (file.getParentDirectory() != catalogue.userFolder)
+        return failed ("That name does not make a file inside the preset folder.");
+    if (! catalogue.userFolder.createDirectory())
+        return failed ("The preset folder " + catalogue.userFolder.getFullPathName() + " cannot be made.");
+    if (file.isDirectory())
+        return failed ("A folder named " + quotedName (file.getFileName()) + " is in the way in the preset folder.");
+
+    // Written beside the target and moved over it: a failed write leaves the old preset, and a
+    // link in the folder is replaced rather than followed.
+    juce::TemporaryFile temporary (file);
+    if (! temporary.getFile().replaceWithData (text.getData(), text.getSize()) || ! temporary.overwriteTargetFileWithTemporary())
+        return failed ("The preset " + quotedName (outcome.preset.name) + " cannot be written in "
+                       + catalogue.userFolder.getFullPathName() + ".");
+    return outcome;
+}
+
+PresetOutcome PresetLibrary::rename (const PresetEntry& preset, const juce::String& typedName)
+{
+    if (preset.isFactory)
+        return failed ("Factory presets cannot be renamed.");
+    if (! preset.file.existsAsFile())
+        return failed ("The preset " + quotedName (preset.name) + " is no longer in the preset folder.");
+
+    auto outcome = checkNewName (typedName);
+    if (! outcome.succeeded())
+        return outcome;
+
+    // Only a change of letter case may land on the preset's own file.
+    const auto target = catalogue.userFolder.getChildFile (presetNameForFile (typedName) + presetFileExtension);
+    if (outcome.preset.file.existsAsFile() && outcome.preset.file != preset.file)
+        return failed ("A preset named " + quotedName (outcome.preset.name) + " already exists.");
+    if (! preset.file.moveFileTo (target))
+        return failed ("The preset " + quotedName (preset.name) + " cannot be renamed.");
+    return { userEntry (target), {} };
+}
+
+PresetOutcome PresetLibrary::remove (const PresetEntry& preset)
+{
+    if (preset.isFactory)
+        return failed ("Factory presets cannot be deleted.");
+    if (preset.file.getParentDirectory() != catalogue.userFolder || ! preset.file.existsAsFile())
+        return failed ("The preset " + quotedName (preset.name) + " is no longer in the preset folder.");
+    if (! preset.file.deleteFile())
+        return failed ("The preset " + quotedName (preset.name) + " cannot be deleted.");
+    return { preset, {} };
+}
+} // namespace amp_ui::presets

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ui/presets/FactoryPreset.h"
+#include "ui/presets/PresetState.h"
+
+#include <optional>
+#include <vector>
+
+namespace amp_ui::presets
+{
+/** A preset the user can pick: built in, or a file in the user preset folder. */
+struct PresetEntry
+{
+    juce::String name;
+    bool isFactory = false;
+    int factoryIndex = -1; // into the catalogue's factory list
+    juce::File file;       // a user preset's file
+};
+
+/** A file in the preset folder that is not listed, and why. */
+struct SkippedPresetFile
+{
+    juce::File file;
+    juce::String reason;
+};
+
+/** What an operation on a user preset did: the preset it left, or the problem. */
+struct PresetOutcome
+{
+    PresetEntry preset;
+    juce::String problem; // empty on success
+
+    bool succeeded() const noexcept { return problem.isEmpty(); }
+};
+
+/** The factory presets and the user's preset files: one file per preset, named after it,
+    holding the saved state's XML text. Nothing here touches a file outside the user folder;
+    the folder is made on the first save. Names compare without regard to letter case, so a
+    folder copied to a case-insensitive file system keeps meaning the same. Message thread. */
+class PresetLibrary
+{
+public:
+    PresetLibrary (PresetCatalogue catalogue, juce::Identifier stateType);
+
+    struct Listing
+    {
+        std::vector<PresetEntry> presets; // factory presets in their order, then the user's by name
+        std::vector<SkippedPresetFile> skipped;
+    };
+
+    Listing list() const;
+
+    /** The listed preset of that name, ignoring letter case. */
+    std::optional<PresetEntry> find (const juce::String& name) const;
+
+    /** The preset's state bytes with its name in them, ready for setStateInformation. */
+    CheckedState readState (const PresetEntry& preset) const;
+
+    /** The name a typed name gives a user preset, or a problem (empty, a factory name). */
+    PresetOutcome checkNewName (const juce::String& typedName) const;
+
+    /** Writes `stateBytes` as the user preset of that name, replacing one of the same name
+        (the caller has asked); the old file stays intact if the write fails. */
+    PresetOutcome save (const juce::String& typedName, const juce::MemoryBlock& stateBytes);
+
+    PresetOutcome rename (const PresetEntry& preset, const juce::String& typedName);
+    PresetOutcome remove (const PresetEntry& preset);
+
+    const PresetCatalogue& getCatalogue() const noexcept { return catalogue; }
+
+    /** Preset files larger than this are refused before they are read. A state with two
+        embedded 2 s stereo IRs at 192 kHz is about 8 MB; this leaves room above that. */
+    static constexpr juce::int64 maxPresetFileBytes = 16 * 1024 * 1024;
+
+private:
+    std::optional<PresetEntry> findUserPreset (const juce::String& name) const;
+    bool isFactoryName (const juce::String& name) const;
+
+    PresetCatalogue catalogue;
+    juce::Identifier stateType;
+};
+} // namespace amp_ui::presets

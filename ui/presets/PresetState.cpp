@@ -1,0 +1,90 @@
+#include "ui/presets/PresetState.h"
+#include "ui/SavedStateInputChecks.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace amp_ui::presets
+{
+namespace
+{
+    // The framework's wrapping: magic, text length, text, a zero byte.
+    constexpr juce::uint32 stateMagic = 0x21324356;
+    constexpr size_t stateHeaderBytes = 8;
+
+    juce::MemoryBlock wrapText (const juce::MemoryBlock& text)
+    {
+        juce::MemoryBlock wrapped;
+        juce::MemoryOutputStream out (wrapped, false);
+        out.writeInt ((int) stateMagic);
+        out.writeInt ((int) text.getSize());
+        out.write (text.getData(), text.getSize());
+        out.writeByte (0);
+        out.flush();
+        return wrapped;
+    }
+
+    CheckedState wrapXml (const juce::XmlElement& root)
+    {
+        CheckedState state;
+        juce::AudioProcessor::copyXmlToBinary (root, state.bytes);
+        return state;
+    }
+
+    CheckedState refused (const juce::String& problem) { return { {}, problem }; }
+} // namespace
+
+juce::String quotedName (const juce::String& name)
+{
+    return juce::String::fromUTF8 ("\xe2\x80\x9c") + name + juce::String::fromUTF8 ("\xe2\x80\x9d");
+}
+
+CheckedState stateForFactoryPreset (const FactoryPreset& preset, const juce::Identifier& stateType)
+{
+    juce::XmlElement root (stateType);
+    root.setAttribute (stateNames::irAPath, juce::String());
+    root.setAttribute (stateNames::irBPath, juce::String());
+    root.setAttribute (presetNameAttribute, preset.name);
+    for (const auto& setting : preset.settings)
+    {
+        auto* parameter = root.createNewChildElement (stateNames::parameter);
+        parameter->setAttribute (stateNames::parameterId, setting.parameterId);
+        parameter->setAttribute (stateNames::parameterValue, (double) setting.value);
+    }
+    return wrapXml (root);
+}
+
+CheckedState stateFromPresetText (const juce::MemoryBlock& xmlText, const juce::Identifier& stateType,
+                                  const juce::String& presetName)
+{
+    if (xmlText.isEmpty())
+        return refused ("the file is empty");
+
+    const auto wrapped = wrapText (xmlText);
+    if (! isSafeToParse (wrapped.getData(), (int) wrapped.getSize()))
+        return refused ("the file is not a preset: its text is not UTF-8 XML of the kind a preset holds");
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (wrapped.getData(), (int) wrapped.getSize());
+    if (xml == nullptr)
+        return refused ("the file is not a preset: it is not XML, or it is cut short");
+    if (! xml->hasTagName (stateType.toString()))
+        return refused ("the file is not a preset of this plug-in (its XML is <" + xml->getTagName() + ">)");
+    if (! hasUniqueAttributeNames (*xml))
+        return refused ("the file is damaged: an element repeats an attribute");
+
+    xml->setAttribute (presetNameAttribute, presetName);
+    return wrapXml (*xml);
+}
+
+juce::MemoryBlock presetTextFromState (const juce::MemoryBlock& stateBytes)
+{
+    if (stateBytes.getSize() <= stateHeaderBytes)
+        return {};
+    const auto* data = static_cast<const char*> (stateBytes.getData());
+    if (juce::ByteOrder::littleEndianInt (data) != stateMagic)
+        return {};
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (data + 4);
+    if (length == 0 || stateHeaderBytes + length > stateBytes.getSize())
+        return {};
+    return { data + stateHeaderBytes, length };
+}
+} // namespace amp_ui::presets

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/presets/FactoryPreset.h"
+
+#include <juce_core/juce_core.h>
+
+namespace amp_ui::presets
+{
+/** The saved state's root attribute that names the preset the setting came from. */
+inline const juce::Identifier presetNameAttribute { "presetName" };
+
+/** The rest of the saved state's names that presets read and write. */
+namespace stateNames
+{
+    inline const char* const irAPath = "irAPath";
+    inline const char* const irBPath = "irBPath";
+    inline const char* const parameter = "PARAM";
+    inline const char* const parameterId = "id";
+    inline const char* const parameterValue = "value";
+} // namespace stateNames
+
+/** A name in curly quotes, as messages show it. */
+juce::String quotedName (const juce::String& name);
+
+/** A preset's state, or why there is none. */
+struct CheckedState
+{
+    juce::MemoryBlock bytes; // the framework's binary wrapping, as setStateInformation takes it
+    juce::String problem;    // empty when `bytes` hold a state
+
+    bool isValid() const noexcept { return problem.isEmpty(); }
+};
+
+/** The state a factory preset stands for: every setting as a parameter child, no user IR
+    paths, the preset's name in the root attribute. */
+CheckedState stateForFactoryPreset (const FactoryPreset& preset, const juce::Identifier& stateType);
+
+/** `xmlText` (a preset file's content: the saved state's XML text) wrapped as state bytes,
+    after the checks setStateInformation makes (the same input checks, the root tag), with the
+    root's preset name set to `presetName`. A refused text gives a problem a user can act on. */
+CheckedState stateFromPresetText (const juce::MemoryBlock& xmlText, const juce::Identifier& stateType,
+                                  const juce::String& presetName);
+
+/** The XML text inside wrapped state bytes, as a preset file holds it; empty when the bytes
+    are no wrapping. */
+juce::MemoryBlock presetTextFromState (const juce::MemoryBlock& stateBytes);
+} // namespace amp_ui::presets
