@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -84,8 +83,10 @@ void report (const char* what, Processor& source, const juce::MemoryBlock* toRes
     }
 
     const auto size = toRestore != nullptr ? toRestore->getSize() : saved.getSize();
-    std::printf ("%-44s %8zu bytes  save %6.2f ms  restore call %6.2f ms  until loaded %6.2f ms\n", what, size,
-                 toRestore != nullptr ? std::nan ("") : median (save), median (restoreCall), median (untilLoaded));
+    // A state handed in was not saved by this code: no save time to show for it.
+    const auto saveTime = toRestore != nullptr ? juce::String ("-") : juce::String (median (save), 2);
+    std::printf ("%-44s %8zu bytes  save %6s ms  restore call %6.2f ms  until loaded %6.2f ms\n", what, size,
+                 saveTime.toRawUTF8(), median (restoreCall), median (untilLoaded));
 }
 } // namespace
 

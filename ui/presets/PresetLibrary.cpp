@@ -125,7 +125,7 @@ PresetOutcome PresetLibrary::save (const juce::String& typedName, const juce::Me
     if (! outcome.succeeded())
         return outcome;
 
-    const auto text = presetTextFromState (stateBytes);
+    const auto text = presetTextFromProcessorState (stateBytes);
     if (text.isEmpty())
         return failed ("The plug-in gave no state to save.");
 

@@ -31,6 +31,12 @@ namespace
     }
 
     CheckedState refused (const juce::String& problem) { return { {}, problem }; }
+
+    void removeWindowAttributes (juce::XmlElement& root)
+    {
+        for (auto* name : windowAttributes)
+            root.removeAttribute (name);
+    }
 } // namespace
 
 juce::String quotedName (const juce::String& name)
@@ -72,6 +78,7 @@ CheckedState stateFromPresetText (const juce::MemoryBlock& xmlText, const juce::
         return refused ("the file is damaged: an element repeats an attribute");
 
     xml->setAttribute (presetNameAttribute, presetName);
+    removeWindowAttributes (*xml);
     return wrapXml (*xml);
 }
 
@@ -86,5 +93,14 @@ juce::MemoryBlock presetTextFromState (const juce::MemoryBlock& stateBytes)
     if (length == 0 || stateHeaderBytes + length > stateBytes.getSize())
         return {};
     return { data + stateHeaderBytes, length };
+}
+
+juce::MemoryBlock presetTextFromProcessorState (const juce::MemoryBlock& stateBytes)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (stateBytes.getData(), (int) stateBytes.getSize());
+    if (xml == nullptr)
+        return {};
+    removeWindowAttributes (*xml);
+    return presetTextFromState (wrapXml (*xml).bytes);
 }
 } // namespace amp_ui::presets
