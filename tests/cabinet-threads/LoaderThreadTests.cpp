@@ -57,6 +57,10 @@ TEST (LoaderThreads, RequestsProcessingAndPrepareRunConcurrentlyWithoutRaces)
                 (void) h.loader.getDisplayName (slot);
                 (void) h.loader.getFilePath (slot);
                 (void) h.loader.getIRSampleRate (slot);
+                (void) h.loader.getIRLengthMs (slot);
+                (void) h.loader.getLevelMatchGainDb (slot);
+                if (random.nextInt (4) == 0)
+                    h.loader.setLevelMatch (slot, random.nextBool());
                 std::this_thread::sleep_for (std::chrono::milliseconds (random.nextInt (4)));
             }
         });
