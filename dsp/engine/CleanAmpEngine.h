@@ -12,7 +12,7 @@ namespace amp_dsp
     the volume control, a spring tank, and a power stage with feedback and rectifier sag;
     one optical tremolo and one set of knob ramps serve both channels. Double precision,
     each sample as if it ran through the whole circuit alone, though the stages run over
-    chunks of frames (see CleanChannel::processChunk). */
+    chunks of frames (see CleanChannel::process). */
 class CleanAmpEngine final : public AmpEngine
 {
 public:

@@ -108,26 +108,58 @@ void CleanChannel::runReverbAndTremolo (CleanChannel* channels, size_t numChanne
     }
 }
 
-void CleanChannel::runGrids (CleanChannel* channels, size_t numChannels, double* const* first, size_t firstLength,
-                             double* const* second, size_t secondLength) noexcept
+void CleanChannel::runRecursions (CleanChannel* channels, size_t numChannels, double* const* first,
+                                  size_t firstLength, double* const* second, size_t secondLength,
+                                  double* const* power, size_t powerLength) noexcept
 {
+    using wdf::WdfPowerStage;
     using wdf::WdfTriodeStage;
-    const auto together = std::min (firstLength, secondLength);
     if (numChannels == 2)
     {
         auto& l = channels[0];
         auto& r = channels[1];
-        WdfTriodeStage::runGridNetworks (l.preampA, r.preampA, first[0], first[1], l.preampB, r.preampB, second[0],
-                                         second[1], together);
-        WdfTriodeStage::runGridNetworks (l.preampA, r.preampA, first[0] + together, first[1] + together,
-                                         firstLength - together);
-        WdfTriodeStage::runGridNetworks (l.preampB, r.preampB, second[0] + together, second[1] + together,
-                                         secondLength - together);
+        if (! WdfPowerStage::canRunAsPair (l.powerStage, r.powerStage))
+        {
+            WdfTriodeStage::runGridNetworks (l.preampA, r.preampA, first[0], first[1], firstLength);
+            WdfTriodeStage::runGridNetworks (l.preampB, r.preampB, second[0], second[1], secondLength);
+            WdfPowerStage::processPair (l.powerStage, r.powerStage, power[0], power[1], powerLength);
+            return;
+        }
+        WdfTriodeStage::GridLanes firstGrids (l.preampA, r.preampA);
+        WdfTriodeStage::GridLanes secondGrids (l.preampB, r.preampB);
+        WdfPowerStage::Run<math::Lanes2> powerStages (l.powerStage, r.powerStage);
+        const auto longest = std::max ({ firstLength, secondLength, powerLength });
+        for (size_t n = 0; n < longest; ++n)
+        {
+            if (n < firstLength)
+                firstGrids.step (first[0][n], first[1][n]);
+            if (n < secondLength)
+                secondGrids.step (second[0][n], second[1][n]);
+            if (n < powerLength)
+            {
+                const auto y = powerStages.step (math::lanes2 (power[0][n], power[1][n]));
+                power[0][n] = y[0];
+                power[1][n] = y[1];
+            }
+        }
     }
     else if (numChannels == 1)
     {
+        // The two grids side by side in two lanes as far as both chunks go, then each alone.
         auto& c = channels[0];
-        WdfTriodeStage::runGridNetworks (c.preampA, c.preampB, first[0], second[0], together);
+        const auto together = std::min (firstLength, secondLength);
+        {
+            WdfTriodeStage::GridLanes grids (c.preampA, c.preampB);
+            WdfPowerStage::Run<double> powerStage (c.powerStage);
+            const auto longest = std::max (together, powerLength);
+            for (size_t n = 0; n < longest; ++n)
+            {
+                if (n < together)
+                    grids.step (first[0][n], second[0][n]);
+                if (n < powerLength)
+                    power[0][n] = powerStage.step (power[0][n]);
+            }
+        }
         c.preampA.runGridNetwork (first[0] + together, firstLength - together);
         c.preampB.runGridNetwork (second[0] + together, secondLength - together);
     }
@@ -176,40 +208,34 @@ void CleanChannel::finishSecondStage (CleanChannel* channels, size_t numChannels
 
     runReverbAndTremolo (channels, numChannels, samples, frames, numFrames);
 
-    if (numChannels == 2)
-        wdf::WdfPowerStage::processPair (channels[0].powerStage, channels[1].powerStage, samples[0], samples[1],
-                                         numFrames);
-    else if (numChannels == 1)
-        for (size_t n = 0; n < numFrames; ++n)
-            samples[0][n] = channels[0].powerStage.processSample (samples[0][n]);
-
-    for (size_t ch = 0; ch < numChannels; ++ch)
-        for (size_t n = 0; n < numFrames; ++n)
-            samples[ch][n] = channels[ch].outputHighPass.processSample (samples[ch][n]);
 }
 
 void CleanChannel::process (CleanChannel* channels, size_t numChannels, float* const* samples, size_t numFrames,
                             FrameSource& frameSource) noexcept
 {
     numChannels = std::min<size_t> (numChannels, 2);
-    constexpr size_t inFlight = 2;
+    constexpr size_t inFlight = 3;
     std::array<std::array<std::array<double, chunkLength>, 2>, inFlight> chunks;
     std::array<std::array<CleanFrame, chunkLength>, inFlight> chunkFrames;
 
     const auto numChunks = (numFrames + chunkLength - 1) / chunkLength;
     const auto lengthOf = [&] (size_t chunk) { return std::min (chunkLength, numFrames - chunk * chunkLength); };
+    const auto pointers = [] (std::array<std::array<double, chunkLength>, 2>& chunk)
+    { return std::array<double*, 2> { chunk[0].data(), chunk[1].data() }; };
 
-    // Step s: the first stage takes chunk s, the second stage and all after it chunk s - 1.
-    for (size_t s = 0; s <= numChunks; ++s)
+    // Step s: the first stage takes chunk s; the second stage, the spring tank and the
+    // tremolo chunk s - 1; the power stage and the output high-pass chunk s - 2.
+    for (size_t s = 0; s < numChunks + 2; ++s)
     {
         const auto hasFirst = s < numChunks;
-        const auto hasSecond = s >= 1;
-        auto& firstChunk = chunks[s % inFlight];
-        auto& secondChunk = chunks[(s + 1) % inFlight];
-        const std::array<double*, 2> first { firstChunk[0].data(), firstChunk[1].data() };
-        const std::array<double*, 2> second { secondChunk[0].data(), secondChunk[1].data() };
+        const auto hasSecond = s >= 1 && s <= numChunks;
+        const auto hasPower = s >= 2;
+        const auto first = pointers (chunks[s % inFlight]);
+        const auto second = pointers (chunks[(s + 2) % inFlight]);
+        const auto power = pointers (chunks[(s + 1) % inFlight]);
         const auto firstLength = hasFirst ? lengthOf (s) : 0;
         const auto secondLength = hasSecond ? lengthOf (s - 1) : 0;
+        const auto powerLength = hasPower ? lengthOf (s - 2) : 0;
 
         if (hasFirst)
         {
@@ -219,18 +245,18 @@ void CleanChannel::process (CleanChannel* channels, size_t numChannels, float* c
                     first[ch][n] = (double) samples[ch][s * chunkLength + n];
         }
 
-        runGrids (channels, numChannels, first.data(), firstLength, second.data(), secondLength);
+        runRecursions (channels, numChannels, first.data(), firstLength, second.data(), secondLength, power.data(),
+                       powerLength);
 
         if (hasFirst)
             finishFirstStage (channels, numChannels, first.data(), chunkFrames[s % inFlight].data(), firstLength);
         if (hasSecond)
-        {
             finishSecondStage (channels, numChannels, second.data(), chunkFrames[(s - 1) % inFlight].data(),
                                secondLength);
+        if (hasPower)
             for (size_t ch = 0; ch < numChannels; ++ch)
-                for (size_t n = 0; n < secondLength; ++n)
-                    samples[ch][(s - 1) * chunkLength + n] = (float) second[ch][n];
-        }
+                for (size_t n = 0; n < powerLength; ++n)
+                    samples[ch][(s - 2) * chunkLength + n] = (float) channels[ch].outputHighPass.processSample (power[ch][n]);
     }
 }
 } // namespace amp_dsp

@@ -46,9 +46,9 @@ public:
         over each chunk, a stereo pair's channels side by side in two lanes. The stages only
         feed forward, so this is exactly the arithmetic of running each sample through all
         stages in turn; but independent chains of dependent operations overlap this way.
-        Two chunks are in flight: while the first triode stage's grid recursion takes chunk
-        k, the second's takes chunk k - 1 in the same loop (beside it in two lanes, for one
-        channel), and the stages after it finish chunk k - 1. */
+        Three chunks are in flight, so that the three long recursions share one loop: while
+        the first triode stage's grid takes chunk k, the second's takes chunk k - 1 (beside
+        it in two lanes, for one channel) and the power stage's feedback loop chunk k - 2. */
     static void process (CleanChannel* channels, size_t numChannels, float* const* samples, size_t numFrames,
                          FrameSource& frameSource) noexcept;
 
@@ -59,13 +59,15 @@ private:
     double secondStageInput (double x, const CleanFrame& frame) noexcept;
 
     // The steps of process, for one channel or a stereo pair side by side.
-    /** The first triode stage's grid over one chunk, the second's over another. */
-    static void runGrids (CleanChannel* channels, size_t numChannels, double* const* first, size_t firstLength,
-                          double* const* second, size_t secondLength) noexcept;
+    /** The three long recursions in one loop, each over its own chunk: the first triode
+        stage's grid, the second's, and the power stage's feedback loop. */
+    static void runRecursions (CleanChannel* channels, size_t numChannels, double* const* first, size_t firstLength,
+                               double* const* second, size_t secondLength, double* const* power,
+                               size_t powerLength) noexcept;
     /** After the first stage's grid: its plates, the tone stack, volume and bright. */
     static void finishFirstStage (CleanChannel* channels, size_t numChannels, double* const* samples,
                                   const CleanFrame* frames, size_t numFrames) noexcept;
-    /** After the second stage's grid: its plates and everything after them. */
+    /** After the second stage's grid: its plates, the spring tank and the tremolo. */
     static void finishSecondStage (CleanChannel* channels, size_t numChannels, double* const* samples,
                                    const CleanFrame* frames, size_t numFrames) noexcept;
     static void runReverbAndTremolo (CleanChannel* channels, size_t numChannels, double* const* samples,

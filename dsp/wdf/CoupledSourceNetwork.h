@@ -9,7 +9,7 @@ namespace amp_dsp::wdf
     of this kind.
 
     The stage's element tree holds the port resistances and follows every value change;
-    these are its scattering shares. Per sample the tree's waves follow from the capacitor
+    these are its scattering shares (sharesOf). Per sample the tree's waves follow from the capacitor
     waves in closed form, in the very operations the adaptors would do, so the result is
     the tree's to the last bit, without its pointer walks and stores. Sample is double or
     two channels side by side. */
@@ -22,6 +22,21 @@ struct CoupledSourceNetwork
     Sample shuntResistorShare;
     /** The root junction's share of the source side, Gsource / (Gsource + Gshunt). */
     Sample sourceSideShare;
+
+    /** The shares of the tree it stands for, as its adaptors compute their own: the
+        source and its series branch (under the inverter sourceSide), the shunt's resistor
+        and the shunt itself (the resistor alone, or its parallel junction with a
+        capacitor), and the root junction of source side and shunt. Taken again whenever a
+        value in the tree changes. */
+    template <typename Source, typename SourceBranch, typename SourceSide, typename ShuntResistor, typename Shunt,
+              typename Junction>
+    static CoupledSourceNetwork sharesOf (const Source& source, const SourceBranch& sourceBranch,
+                                          const SourceSide& sourceSide, const ShuntResistor& shuntResistor,
+                                          const Shunt& shunt, const Junction& junction) noexcept
+    {
+        return { source.wdf.R / sourceBranch.wdf.R, shuntResistor.wdf.G / shunt.wdf.G,
+                 sourceSide.wdf.G / junction.wdf.G };
+    }
 
     struct Waves
     {

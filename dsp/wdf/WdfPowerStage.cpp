@@ -24,10 +24,8 @@ WdfPowerStage::WdfPowerStage()
 
 void WdfPowerStage::updateClipperShares() noexcept
 {
-    // As the adaptors compute their own port shares; the shunt is the load alone.
-    clipper.sourceShare = source.wdf.R / sourceBranch.wdf.R;
-    clipper.shuntResistorShare = 1.0;
-    clipper.sourceSideShare = sourceSide.wdf.G / clipperNetwork.wdf.G;
+    // The shunt is the load alone.
+    clipper = CoupledSourceNetwork<double>::sharesOf (source, sourceBranch, sourceSide, load, load, clipperNetwork);
 }
 
 void WdfPowerStage::setParams (const Params& newParams)
@@ -61,90 +59,56 @@ void WdfPowerStage::prepare (double newSampleRate)
 
 void WdfPowerStage::reset() noexcept
 {
-    couplingWave = 0.0;
-    bandLowPass.reset();
-    bandHighPass.reset();
-    presenceHighPass.reset();
-    dcHighPass.reset();
-    sagEnvelope = 0.0;
-    feedbackMemory = 0.0;
-    limiterMean.reset();
-    lastSupplyFactor = 1.0;
+    state = {};
+    state.limiterMean.reset();
 }
 
 float WdfPowerStage::getSagReadingDb() const noexcept
 {
-    return (float) (20.0 * std::log10 (lastSupplyFactor));
+    return (float) (20.0 * std::log10 (state.supply));
 }
 
-// The steps are forced inline so that processPair sees both channels' loops in one body.
-VELMORA_FORCE_INLINE WdfPowerStage::ClipperFeed WdfPowerStage::feedClipper (double x) noexcept
+double WdfPowerStage::processSample (double x) noexcept
 {
-    if (! std::isfinite (x))
-        x = 0.0;
-
-    const auto supply = std::clamp (1.0 - params.sagDepth * sagEnvelope, 0.55, 1.0);
-    lastSupplyFactor = supply;
-    const auto limit = supply * params.headroom;
-    // The two divisions by supply terms are taken as reciprocals here, off the feedback
-    // loop's chain of dependent operations, which sets this stage's cost.
-    const auto invSupply = 1.0 / supply;
-    const auto limiterSlope = 2.2 / std::max (limit, 0.2);
-
-    // Less feedback above the presence corner lifts the treble.
-    const auto presenceShelf = presenceHighPass.processSample (feedbackMemory);
-    const auto presenceAmount = 0.65 * presence;
-    const auto loop = ((1.0 + 0.65 * params.feedback) * params.drive * x
-                       - 0.55 * params.feedback * (feedbackMemory - 0.55 * presenceAmount * presenceShelf))
-                      * invSupply;
-    const auto v = std::clamp (loop, -16.0, 16.0);
-
-    const auto sourceVoltage = v + 0.15 * params.expansion * v * std::abs (v) / (std::abs (v) + 1.0);
-    const auto waves = clipper.reflectWithResistiveShunt (sourceVoltage, couplingWave);
-    diodePair.incident (waves.towardsRoot);
-    return { limit, limiterSlope, waves };
+    process (&x, 1);
+    return x;
 }
 
-VELMORA_FORCE_INLINE double WdfPowerStage::finishFromClipper (const ClipperFeed& feed,
-                                                                                double fromDiodes) noexcept
+void WdfPowerStage::process (double* samples, size_t numSamples) noexcept
 {
-    const auto clipped = clipper.scatterWithResistiveShunt (feed.waves, fromDiodes, couplingWave);
-
-    // Driven hard the limiter is the stage's sharpest corner; its mean over the sample step
-    // keeps its harmonics from folding back.
-    const auto limited = feed.limit * limiterMean.next (clipped * feed.limiterSlope);
-
-    const auto banded = bandLowPass.processSample (bandHighPass.processSample (limited));
-
-    const auto target = std::min (1.15 * std::abs (limited), 1.5);
-    const auto c = target > sagEnvelope ? attackCoeff : releaseCoeff;
-    sagEnvelope = (1.0 - c) * target + c * sagEnvelope;
-
-    feedbackMemory = std::clamp (banded, -3.0, 3.0);
-
-    const auto y = params.outputLevel * dcHighPass.processSample (banded);
-    return std::isfinite (y) ? y : 0.0;
+    Run<double> run (*this);
+    for (size_t n = 0; n < numSamples; ++n)
+        samples[n] = run.step (samples[n]);
 }
 
-VELMORA_FORCE_INLINE double WdfPowerStage::step (double x) noexcept
+bool WdfPowerStage::sameCircuitAs (const WdfPowerStage& other) const noexcept
 {
-    const auto feed = feedClipper (x);
-    return finishFromClipper (feed, diodePair.reflected());
+    // Everything the loop's coefficients are made of.
+    const auto& o = other.params;
+    return sampleRate == other.sampleRate && presence == other.presence && params.drive == o.drive
+           && params.headroom == o.headroom && params.expansion == o.expansion && params.feedback == o.feedback
+           && params.sagDepth == o.sagDepth && params.sagAttackMs == o.sagAttackMs
+           && params.sagReleaseMs == o.sagReleaseMs && params.outputLowPassHz == o.outputLowPassHz
+           && params.outputHighPassHz == o.outputHighPassHz && params.presenceHz == o.presenceHz
+           && params.outputLevel == o.outputLevel;
 }
-
-double WdfPowerStage::processSample (double x) noexcept { return step (x); }
 
 void WdfPowerStage::processPair (WdfPowerStage& first, WdfPowerStage& second, double* firstSamples,
                                  double* secondSamples, size_t numSamples) noexcept
 {
-    for (size_t i = 0; i < numSamples; ++i)
+    if (! first.sameCircuitAs (second))
     {
-        const auto firstFeed = first.feedClipper (firstSamples[i]);
-        const auto secondFeed = second.feedClipper (secondSamples[i]);
-        const auto fromDiodes = decltype (diodePair)::reflectPair (
-            first.diodePair, second.diodePair, math::lanes2 (firstFeed.waves.towardsRoot, secondFeed.waves.towardsRoot));
-        firstSamples[i] = first.finishFromClipper (firstFeed, fromDiodes[0]);
-        secondSamples[i] = second.finishFromClipper (secondFeed, fromDiodes[1]);
+        first.process (firstSamples, numSamples);
+        second.process (secondSamples, numSamples);
+        return;
+    }
+
+    Run<math::Lanes2> run (first, second);
+    for (size_t n = 0; n < numSamples; ++n)
+    {
+        const auto y = run.step (math::lanes2 (firstSamples[n], secondSamples[n]));
+        firstSamples[n] = y[0];
+        secondSamples[n] = y[1];
     }
 }
 } // namespace amp_dsp::wdf

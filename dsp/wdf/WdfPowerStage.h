@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "dsp/math/AntiderivativeMean.h"
+#include "dsp/math/CompilerAttributes.h"
 #include "dsp/wdf/CoupledSourceNetwork.h"
 #include "dsp/wdf/WdfRcHighPass.h"
 #include "dsp/wdf/WdfRcLowPass.h"
@@ -63,12 +66,25 @@ public:
 
     double processSample (double x) noexcept;
 
-    /** processSample of two stages over a span (in place), sample by sample in turn, so
-        that the two channels' feedback loops overlap in the processor, their diode pairs
-        side by side in two lanes. Each stage gives
-        exactly what processSample would. */
+    /** processSample over a span, in place. */
+    void process (double* samples, size_t numSamples) noexcept;
+
+    /** process of two stages over a span (in place), both channels' loops side by side in
+        two lanes, where the two stages are the same circuit at the same rate (else one after
+        the other). Each stage gives exactly what process would. */
     static void processPair (WdfPowerStage& first, WdfPowerStage& second, double* firstSamples,
                              double* secondSamples, size_t numSamples) noexcept;
+
+    /** A run of one stage (Sample double) or of a pair of the same circuit (two lanes)
+        for a caller's own loop, one sample per step; a pair's state goes back at the end. */
+    template <typename Sample>
+    class Run;
+
+    /** Whether two stages can run as a pair: the same circuit at the same rate. */
+    static bool canRunAsPair (const WdfPowerStage& first, const WdfPowerStage& second) noexcept
+    {
+        return first.sameCircuitAs (second);
+    }
 
     /** Supply sag of the most recent sample, 20 log10 of the supply factor (0 or negative). */
     float getSagReadingDb() const noexcept;
@@ -81,23 +97,29 @@ private:
     using SourceSide = wdft::PolarityInverterT<double, SourceBranch>;
     using ClipperNetwork = wdft::WDFParallelT<double, SourceSide, Resistor>;
 
-    /** What the loop after the clipper needs from before it: the supply and the network's waves. */
-    struct ClipperFeed
+    /** The loop's whole signal state, for one stage (double) or two side by side (two lanes). */
+    template <typename Sample>
+    struct LoopState
     {
-        double limit;
-        double limiterSlope;
-        CoupledSourceNetwork<double>::Waves waves;
+        Sample couplingWave {};
+        Sample sagEnvelope {};
+        Sample feedbackMemory {};
+        Sample supply = Sample {} + 1.0;
+        // The filters' capacitor waves: the filters give their coefficients only.
+        Sample presenceWave {}, bandHighWave {}, bandLowWave {}, dcWave {};
+        math::TanhStepMean<Sample> limiterMean {}; // the soft limiter, anti-aliased
     };
 
     void updateFilters();
     /** Takes the clipper network's shares from the element tree, after any value change. */
     void updateClipperShares() noexcept;
-    inline double step (double x) noexcept;
-    /** The feedback loop up to the clipper: the source voltage, the network's waves, and
-        its wave handed to the diode pair. */
-    inline ClipperFeed feedClipper (double x) noexcept;
-    /** The loop after the diode pair reflected fromDiodes: limiter, band filters, sag and feedback. */
-    inline double finishFromClipper (const ClipperFeed& feed, double fromDiodes) noexcept;
+    bool sameCircuitAs (const WdfPowerStage& other) const noexcept;
+
+    /** One sample through the loop: the input's drive minus the feedback over the supply,
+        the clipper network and its diode pair, the limiter, band filters, sag and feedback. */
+    template <typename Sample>
+    inline Sample step (LoopState<Sample>& s, const CoupledSourceNetwork<Sample>& network,
+                 const wdft::DiodeConstants<Sample>& diodes, Sample x) const noexcept;
 
     Params params;
     double sampleRate = 48000.0;
@@ -113,7 +135,6 @@ private:
 
     // The tree above sets the resistances; the waves are evaluated in closed form on these.
     CoupledSourceNetwork<double> clipper {};
-    double couplingWave = 0.0;
 
     WdfRcLowPass bandLowPass;
     WdfRcHighPass bandHighPass;
@@ -122,10 +143,150 @@ private:
 
     double attackCoeff = 0.0;
     double releaseCoeff = 0.0;
-    double sagEnvelope = 0.0;
-    double feedbackMemory = 0.0;
-    math::TanhStepMean<double> limiterMean; // the soft limiter, anti-aliased
-    // The reading is 20 log10 of this factor; the log is taken when the reading is asked for.
-    double lastSupplyFactor = 1.0;
+    // The sag reading is 20 log10 of the state's supply factor, taken when it is asked for.
+    LoopState<double> state;
+};
+namespace power_stage_detail
+{
+// std::clamp, std::min, std::max and std::isfinite, and the same comparisons lane by lane.
+inline double clampTo (double x, double low, double high) noexcept { return std::clamp (x, low, high); }
+inline double smallerOf (double a, double b) noexcept { return std::min (a, b); }
+inline double largerOf (double a, double b) noexcept { return std::max (a, b); }
+inline double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
+inline double choose (bool condition, double ifTrue, double ifFalse) noexcept { return condition ? ifTrue : ifFalse; }
+
+using math::Lanes2;
+using math::lanes2;
+inline Lanes2 clampTo (Lanes2 x, double low, double high) noexcept
+{
+    return x < lanes2 (low) ? lanes2 (low) : (lanes2 (high) < x ? lanes2 (high) : x);
+}
+inline Lanes2 smallerOf (Lanes2 a, double b) noexcept { return lanes2 (b) < a ? lanes2 (b) : a; }
+inline Lanes2 largerOf (Lanes2 a, double b) noexcept { return a < lanes2 (b) ? lanes2 (b) : a; }
+inline Lanes2 finiteOrZero (Lanes2 x) noexcept { return math::abs (x) <= lanes2 (1.7976931348623157e308) ? x : lanes2 (0.0); }
+template <typename Mask>
+inline Lanes2 choose (Mask condition, double ifTrue, double ifFalse) noexcept
+{
+    return condition ? lanes2 (ifTrue) : lanes2 (ifFalse);
+}
+} // namespace power_stage_detail
+
+
+template <typename Sample>
+VELMORA_FORCE_INLINE Sample WdfPowerStage::step (LoopState<Sample>& s, const CoupledSourceNetwork<Sample>& network,
+                                                 const wdft::DiodeConstants<Sample>& diodes, Sample x) const noexcept
+{
+    using std::abs;
+    using math::abs;
+    using namespace power_stage_detail;
+    x = finiteOrZero (x);
+
+    const auto supply = clampTo (1.0 - params.sagDepth * s.sagEnvelope, 0.55, 1.0);
+    s.supply = supply;
+    const auto limit = supply * params.headroom;
+    // The two divisions by supply terms are taken as reciprocals here, off the feedback
+    // loop's chain of dependent operations, which sets this stage's cost.
+    const auto invSupply = 1.0 / supply;
+    const auto limiterSlope = 2.2 / largerOf (limit, 0.2);
+
+    // Less feedback above the presence corner lifts the treble.
+    const auto presenceShelf = presenceHighPass.processWith (s.feedbackMemory, s.presenceWave);
+    const auto presenceAmount = 0.65 * presence;
+    const auto loop = ((1.0 + 0.65 * params.feedback) * params.drive * x
+                       - 0.55 * params.feedback * (s.feedbackMemory - 0.55 * presenceAmount * presenceShelf))
+                      * invSupply;
+    const auto v = clampTo (loop, -16.0, 16.0);
+
+    const auto sourceVoltage = v + 0.15 * params.expansion * v * abs (v) / (abs (v) + 1.0);
+    const auto waves = network.reflectWithResistiveShunt (sourceVoltage, s.couplingWave);
+    const auto fromDiodes = decltype (diodePair)::reflect (waves.towardsRoot, diodes);
+    const auto clipped = network.scatterWithResistiveShunt (waves, fromDiodes, s.couplingWave);
+
+    // Driven hard the limiter is the stage's sharpest corner; its mean over the sample step
+    // keeps its harmonics from folding back.
+    const auto limited = limit * s.limiterMean.next (clipped * limiterSlope);
+
+    const auto banded = bandLowPass.processWith (bandHighPass.processWith (limited, s.bandHighWave), s.bandLowWave);
+
+    const auto target = smallerOf (1.15 * abs (limited), 1.5);
+    const auto c = choose (target > s.sagEnvelope, attackCoeff, releaseCoeff);
+    s.sagEnvelope = (1.0 - c) * target + c * s.sagEnvelope;
+
+    s.feedbackMemory = clampTo (banded, -3.0, 3.0);
+
+    return finiteOrZero (params.outputLevel * dcHighPass.processWith (banded, s.dcWave));
+}
+
+
+template <>
+class WdfPowerStage::Run<double>
+{
+public:
+    explicit Run (WdfPowerStage& s) noexcept : stage (s), diodes (s.diodePair.constants()) {}
+    VELMORA_FORCE_INLINE double step (double x) noexcept { return stage.step (stage.state, stage.clipper, diodes, x); }
+
+private:
+    WdfPowerStage& stage;
+    const wdft::DiodeConstants<double> diodes;
+};
+
+template <>
+class WdfPowerStage::Run<math::Lanes2>
+{
+public:
+    Run (WdfPowerStage& a, WdfPowerStage& b) noexcept
+        : first (a), second (b),
+          network { math::lanes2 (a.clipper.sourceShare), math::lanes2 (a.clipper.shuntResistorShare),
+                    math::lanes2 (a.clipper.sourceSideShare) },
+          diodes (decltype (a.diodePair)::constants (a.diodePair, b.diodePair)),
+          both (join (a.state, b.state))
+    {
+    }
+
+    ~Run() { split (both, first.state, second.state); }
+
+    VELMORA_FORCE_INLINE math::Lanes2 step (math::Lanes2 x) noexcept { return first.step (both, network, diodes, x); }
+
+private:
+    static LoopState<math::Lanes2> join (const LoopState<double>& a, const LoopState<double>& b) noexcept
+    {
+        using math::lanes2;
+        return { lanes2 (a.couplingWave, b.couplingWave),
+                 lanes2 (a.sagEnvelope, b.sagEnvelope),
+                 lanes2 (a.feedbackMemory, b.feedbackMemory),
+                 lanes2 (a.supply, b.supply),
+                 lanes2 (a.presenceWave, b.presenceWave),
+                 lanes2 (a.bandHighWave, b.bandHighWave),
+                 lanes2 (a.bandLowWave, b.bandLowWave),
+                 lanes2 (a.dcWave, b.dcWave),
+                 { { lanes2 (a.limiterMean.state.previousInput, b.limiterMean.state.previousInput),
+                     lanes2 (a.limiterMean.state.previousAntiderivative, b.limiterMean.state.previousAntiderivative) } } };
+    }
+
+    static void split (const LoopState<math::Lanes2>& both, LoopState<double>& a, LoopState<double>& b) noexcept
+    {
+        const auto part = [] (math::Lanes2 lanes, double& x, double& y)
+        {
+            x = lanes[0];
+            y = lanes[1];
+        };
+        part (both.couplingWave, a.couplingWave, b.couplingWave);
+        part (both.sagEnvelope, a.sagEnvelope, b.sagEnvelope);
+        part (both.feedbackMemory, a.feedbackMemory, b.feedbackMemory);
+        part (both.supply, a.supply, b.supply);
+        part (both.presenceWave, a.presenceWave, b.presenceWave);
+        part (both.bandHighWave, a.bandHighWave, b.bandHighWave);
+        part (both.bandLowWave, a.bandLowWave, b.bandLowWave);
+        part (both.dcWave, a.dcWave, b.dcWave);
+        part (both.limiterMean.state.previousInput, a.limiterMean.state.previousInput, b.limiterMean.state.previousInput);
+        part (both.limiterMean.state.previousAntiderivative, a.limiterMean.state.previousAntiderivative,
+              b.limiterMean.state.previousAntiderivative);
+    }
+
+    WdfPowerStage& first;
+    WdfPowerStage& second;
+    const CoupledSourceNetwork<math::Lanes2> network;
+    const wdft::DiodeConstants<math::Lanes2> diodes;
+    LoopState<math::Lanes2> both;
 };
 } // namespace amp_dsp::wdf

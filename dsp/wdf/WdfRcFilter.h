@@ -19,7 +19,10 @@ namespace amp_dsp::wdf
     stored wave, d = x - z and w = Rc / (Rc + Rr) (the capacitor's share of the series
     port), the capacitor voltage is z + w d, its new wave 2 (z + w d) - z = z + 2 w d, and
     the resistor takes the rest of the input. That is the source, inverter, series and
-    capacitor scattering of one sample, without storing every intermediate wave.
+    capacitor scattering of one sample, without storing every intermediate wave, and
+    rearranged: the tree's own order of operations puts one more on the capacitor's
+    recursion, which the power stage's feedback loop runs through three times per sample
+    (about 6 % of the engine). The two agree to a few units in the last place.
 
     Layout supplies: capacitorFirst, defaultCapacitance, defaultResistance, minimumCutoffHz. */
 template <typename Layout>

@@ -27,10 +27,7 @@ void WdfTriodeStage::setParams (const Params& newParams)
 
 void WdfTriodeStage::updateGridShares() noexcept
 {
-    // As the adaptors compute their own port shares.
-    grid.sourceShare = source.wdf.R / sourceBranch.wdf.R;
-    grid.shuntResistorShare = gridLeak.wdf.G / gridNode.wdf.G;
-    grid.sourceSideShare = sourceSide.wdf.G / gridNetwork.wdf.G;
+    grid = CoupledSourceNetwork<double>::sharesOf (source, sourceBranch, sourceSide, gridLeak, gridNode, gridNetwork);
 }
 
 void WdfTriodeStage::prepare (double newSampleRate)
@@ -102,42 +99,6 @@ void WdfTriodeStage::runGridNetwork (double* samples, size_t numSamples) noexcep
         samples[n] = driveFromGridVoltage (gridStep (grid, diode, couplingWave, gridWave, sourceVoltageFor (samples[n])));
 }
 
-struct WdfTriodeStage::GridLanes
-{
-    GridLanes (WdfTriodeStage& a, WdfTriodeStage& b) noexcept
-        : first (a), second (b),
-          network { math::lanes2 (a.grid.sourceShare, b.grid.sourceShare),
-                    math::lanes2 (a.grid.shuntResistorShare, b.grid.shuntResistorShare),
-                    math::lanes2 (a.grid.sourceSideShare, b.grid.sourceSideShare) },
-          diode (decltype (gridDiode)::constants (a.gridDiode, b.gridDiode)),
-          couplingWaves (math::lanes2 (a.couplingWave, b.couplingWave)),
-          gridWaves (math::lanes2 (a.gridWave, b.gridWave))
-    {
-    }
-
-    ~GridLanes()
-    {
-        first.couplingWave = couplingWaves[0];
-        second.couplingWave = couplingWaves[1];
-        first.gridWave = gridWaves[0];
-        second.gridWave = gridWaves[1];
-    }
-
-    /** Inputs in, drives out, in place. */
-    VELMORA_FORCE_INLINE void step (double& x, double& y) noexcept
-    {
-        const auto gridVoltages = gridStep (network, diode, couplingWaves, gridWaves,
-                                            math::lanes2 (first.sourceVoltageFor (x), second.sourceVoltageFor (y)));
-        x = first.driveFromGridVoltage (gridVoltages[0]);
-        y = second.driveFromGridVoltage (gridVoltages[1]);
-    }
-
-    WdfTriodeStage& first;
-    WdfTriodeStage& second;
-    const CoupledSourceNetwork<math::Lanes2> network;
-    const wdft::DiodeConstants<math::Lanes2> diode;
-    math::Lanes2 couplingWaves, gridWaves;
-};
 
 void WdfTriodeStage::runGridNetworks (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
                                       double* secondSamples, size_t numSamples) noexcept

@@ -91,6 +91,45 @@ public:
                                  double* secondSamples, WdfTriodeStage& third, WdfTriodeStage& fourth,
                                  double* thirdSamples, double* fourthSamples, size_t numSamples) noexcept;
 
+    /** Two stages' grid networks gathered into two lanes for a run (any two stages: the
+        lanes take each stage's own values), one sample per step, stored back at the end. */
+    struct GridLanes
+    {
+        GridLanes (WdfTriodeStage& a, WdfTriodeStage& b) noexcept
+            : first (a), second (b),
+              network { math::lanes2 (a.grid.sourceShare, b.grid.sourceShare),
+                        math::lanes2 (a.grid.shuntResistorShare, b.grid.shuntResistorShare),
+                        math::lanes2 (a.grid.sourceSideShare, b.grid.sourceSideShare) },
+              diode (decltype (gridDiode)::constants (a.gridDiode, b.gridDiode)),
+              couplingWaves (math::lanes2 (a.couplingWave, b.couplingWave)),
+              gridWaves (math::lanes2 (a.gridWave, b.gridWave))
+        {
+        }
+
+        ~GridLanes()
+        {
+            first.couplingWave = couplingWaves[0];
+            second.couplingWave = couplingWaves[1];
+            first.gridWave = gridWaves[0];
+            second.gridWave = gridWaves[1];
+        }
+
+        /** Inputs in, drives out, in place. */
+        VELMORA_FORCE_INLINE void step (double& x, double& y) noexcept
+        {
+            const auto gridVoltages = gridStep (network, diode, couplingWaves, gridWaves,
+                                                math::lanes2 (first.sourceVoltageFor (x), second.sourceVoltageFor (y)));
+            x = first.driveFromGridVoltage (gridVoltages[0]);
+            y = second.driveFromGridVoltage (gridVoltages[1]);
+        }
+
+        WdfTriodeStage& first;
+        WdfTriodeStage& second;
+        const CoupledSourceNetwork<math::Lanes2> network;
+        const wdft::DiodeConstants<math::Lanes2> diode;
+        math::Lanes2 couplingWaves, gridWaves;
+    };
+
     /** runPlates of two stages at the same headrooms, side by side where their curves match. */
     static void runPlates (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
                            double* secondSamples, size_t numSamples, const double* headrooms,
@@ -121,8 +160,6 @@ private:
         return network.scatter (waves, fromDiode, couplingWave, gridWave);
     }
 
-    /** Two stages' grid networks gathered into two lanes for a run, and stored back after. */
-    struct GridLanes;
 
     /** Takes the grid network's shares from the element tree, after any value change. */
     void updateGridShares() noexcept;
