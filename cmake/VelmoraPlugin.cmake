@@ -51,6 +51,7 @@ target_link_libraries(VelmoraClean
   PRIVATE
     juce::juce_audio_utils
     juce::juce_audio_formats
+    juce::juce_cryptography
     juce::juce_dsp
   PUBLIC
     juce::juce_recommended_config_flags

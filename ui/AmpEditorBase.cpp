@@ -330,6 +330,12 @@ void AmpEditorBase::paint (juce::Graphics& g)
     g.fillAll (theme.background);
     g.addTransform (contentTransform());
     paintEditorBackground (g, editorWidth, theme, title, subtitle, sagReading());
+
+    if (dropTarget)
+    {
+        g.setColour (theme.accent);
+        g.drawRoundedRectangle ((*dropTarget == Slot::A ? slotADropArea : slotBDropArea).toFloat().reduced (1.0f), 8.0f, 2.0f);
+    }
 }
 
 void AmpEditorBase::resized()
@@ -360,6 +366,7 @@ void AmpEditorBase::resized()
     layoutSlotControls();
 
     contentScale = editor_scale::fitting (getWidth(), getHeight());
+    lookAndFeel.setTooltipScale (contentScale);
     applyContentScale();
     processorRef.setEditorScale (contentScale);
 }
@@ -453,6 +460,7 @@ void AmpEditorBase::refreshStatusLine (Slot slot, juce::Label& label)
     status.lengthMs = loader.getIRLengthMs (slot);
     status.levelMatch = loader.getLevelMatch (slot);
     status.levelMatchGainDb = loader.getLevelMatchGainDb (slot);
+    status.sourceNote = loader.getSourceNote (slot);
 
     // A missing file is reported until the slot is asked for something else.
     if (controls.missingFileName.isNotEmpty() && controls.loaderNameWhenMissing != status.filePath + status.displayName)
@@ -504,16 +512,37 @@ void AmpEditorBase::stepSlot (Slot slot, int direction)
 
 bool AmpEditorBase::isInterestedInFileDrag (const juce::StringArray& files) { return files.size() == 1; }
 
+std::optional<AmpEditorBase::Slot> AmpEditorBase::slotUnder (int x, int y) const
+{
+    const auto point = juce::Point<float> ((float) x, (float) y).transformedBy (contentTransform().inverted()).toInt();
+    if (slotADropArea.contains (point))
+        return Slot::A;
+    if (slotBDropArea.contains (point))
+        return Slot::B;
+    return std::nullopt;
+}
+
+void AmpEditorBase::showDropTarget (std::optional<Slot> slot)
+{
+    if (slot != dropTarget)
+    {
+        dropTarget = slot;
+        repaint();
+    }
+}
+
+void AmpEditorBase::fileDragEnter (const juce::StringArray&, int x, int y) { showDropTarget (slotUnder (x, y)); }
+void AmpEditorBase::fileDragMove (const juce::StringArray&, int x, int y) { showDropTarget (slotUnder (x, y)); }
+void AmpEditorBase::fileDragExit (const juce::StringArray&) { showDropTarget (std::nullopt); }
+
 void AmpEditorBase::filesDropped (const juce::StringArray& files, int x, int y)
 {
+    showDropTarget (std::nullopt);
     if (files.size() != 1)
         return;
 
-    const auto point = juce::Point<float> ((float) x, (float) y).transformedBy (contentTransform().inverted()).toInt();
-    if (slotADropArea.contains (point))
-        loadUserFile (Slot::A, juce::File (files[0]));
-    else if (slotBDropArea.contains (point))
-        loadUserFile (Slot::B, juce::File (files[0]));
+    if (const auto slot = slotUnder (x, y))
+        loadUserFile (*slot, juce::File (files[0]));
 }
 
 void AmpEditorBase::browseForWav (Slot slot)

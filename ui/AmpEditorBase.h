@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace amp_ui
@@ -51,7 +52,13 @@ public:
     float getContentScale() const noexcept { return contentScale; }
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    /** The slot a file dragged over the editor would go to, outlined while it hovers. */
+    std::optional<amp_dsp::DualIRLoader::Slot> getDropTarget() const noexcept { return dropTarget; }
 
     const juce::String& getHeaderTitle() const noexcept { return title; }
     const juce::String& getHeaderSubtitle() const noexcept { return subtitle; }
@@ -105,6 +112,8 @@ private:
     void addSlotControls (Slot slot);
     void describeControl (juce::SettableTooltipClient& control, const juce::String& paramId,
                           const juce::String& whatItDoes);
+    std::optional<Slot> slotUnder (int x, int y) const;
+    void showDropTarget (std::optional<Slot> slot);
     void applyContentScale();
     juce::AffineTransform contentTransform() const;
     SlotControls& slotControls (Slot slot) { return slot == Slot::A ? slotAControls : slotBControls; }
@@ -153,12 +162,15 @@ private:
 
     std::unique_ptr<juce::FileChooser> fileChooser;
 
+    // Before the tooltip window, which adds itself as a child, and so reads the scale, when made.
+    float contentScale = 1.0f;
+    double lastRefreshMs = 0.0;
+    std::optional<Slot> dropTarget;
+
     PresetBar presetBar { processorRef };
     SlotControls slotAControls;
     SlotControls slotBControls;
     juce::TooltipWindow tooltipWindow { this };
-    float contentScale = 1.0f;
-    double lastRefreshMs = 0.0;
 
     std::function<float()> sagReading;
     FileDialogLauncher fileDialogLauncher;

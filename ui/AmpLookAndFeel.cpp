@@ -56,4 +56,42 @@ void AmpLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int widt
     g.setColour (theme.knobPointer);
     g.fillPath (pointer, juce::AffineTransform::rotation (angle).translated (cx, cy));
 }
+
+juce::TextLayout AmpLookAndFeel::layoutTooltip (const juce::String& text, juce::Colour colour) const
+{
+    // The framework's tooltip text (13 px bold, lines balanced within 400 px), at the scale.
+    juce::AttributedString attributed;
+    attributed.setJustification (juce::Justification::centred);
+    attributed.append (text, juce::Font (13.0f * tooltipScale, juce::Font::bold), colour);
+
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (attributed, 400.0f * tooltipScale);
+    return layout;
+}
+
+juce::Rectangle<int> AmpLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> position,
+                                                       juce::Rectangle<int> parentArea)
+{
+    const auto layout = layoutTooltip (tipText, juce::Colours::black);
+    const auto w = (int) (layout.getWidth() + 14.0f * tooltipScale);
+    const auto h = (int) (layout.getHeight() + 6.0f * tooltipScale);
+    const auto gapX = juce::roundToInt (12.0f * tooltipScale), gapY = juce::roundToInt (6.0f * tooltipScale);
+
+    return juce::Rectangle<int> (position.x > parentArea.getCentreX() ? position.x - (w + gapX) : position.x + 2 * gapX,
+                                 position.y > parentArea.getCentreY() ? position.y - (h + gapY) : position.y + gapY, w, h)
+        .constrainedWithin (parentArea);
+}
+
+void AmpLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    const juce::Rectangle<float> bounds { (float) width, (float) height };
+    const auto cornerSize = 5.0f * tooltipScale;
+
+    g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
+    g.fillRoundedRectangle (bounds, cornerSize);
+    g.setColour (findColour (juce::TooltipWindow::outlineColourId));
+    g.drawRoundedRectangle (bounds.reduced (0.5f), cornerSize, tooltipScale);
+
+    layoutTooltip (text, findColour (juce::TooltipWindow::textColourId)).draw (g, bounds);
+}
 } // namespace amp_ui

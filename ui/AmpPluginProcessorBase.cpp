@@ -200,6 +200,10 @@ void AmpPluginProcessorBase::readFrameworkParameters()
 
 void AmpPluginProcessorBase::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    const auto isStockChoice = parameterID == ids::irAStock || parameterID == ids::irBStock;
+    if (isStockChoice && restoringIRSlots.load())
+        return;
+
     if (parameterID == ids::irAStock)
         chain.getLoader().requestStockIR (amp_dsp::DualIRLoader::Slot::A, (int) newValue);
     else if (parameterID == ids::irBStock)

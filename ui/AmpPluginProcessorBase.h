@@ -51,6 +51,16 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** The saved state's XML, as getStateInformation wraps it. */
+    std::unique_ptr<juce::XmlElement> createStateXml();
+
+    /** Restores parameters and IR slots from a saved state's XML; setStateInformation comes
+        here once the data passed its checks. Each slot is requested again only when its
+        source changed (another stock cabinet, another file, or the same file with other
+        audio), so that restoring what plays leaves the sound untouched. False, with nothing
+        changed, when the XML is not this plug-in's state. */
+    bool restoreFromXml (const juce::XmlElement& xml);
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** Hands the model's own knobs to the engine; called once per block and in prepare. */
@@ -96,6 +106,7 @@ private:
     juce::String modelName;
     std::shared_ptr<std::atomic<bool>> aliveFlag;
     std::atomic<float> sagDb { 0.0f };
+    std::atomic<bool> restoringIRSlots { false };
     mutable juce::SpinLock presetNameLock;
     juce::String presetName { presets::defaultPresetName };
     std::atomic<float> editorScale { 1.0f };

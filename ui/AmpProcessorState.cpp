@@ -1,10 +1,12 @@
 // The saved state: the parameter tree plus the paths of the user IR files, in the
-// framework's binary XML wrapping. IR audio is never stored; a stock cabinet is remembered
-// by its choice parameter, a user IR by its full path.
+// framework's binary XML wrapping. A stock cabinet is remembered by its choice parameter, a
+// user IR by its full path and a copy of its audio as loaded, so that the project still
+// sounds the same where the file is missing.
 
 #include "ui/AmpParameterIds.h"
 #include "ui/AmpPluginProcessorBase.h"
 #include "ui/EditorScale.h"
+#include "ui/EmbeddedIRElements.h"
 #include "ui/SavedStateInputChecks.h"
 #include "ui/presets/PresetState.h"
 
@@ -59,25 +61,33 @@ namespace
                     child.setProperty (parameterValueAttribute, value->load(), nullptr);
     }
 
+    void removeEmbeddedIRs (juce::ValueTree& restored)
+    {
+        for (int i = restored.getNumChildren(); --i >= 0;)
+            if (restored.getChild (i).hasType (embeddedIRTag))
+                restored.removeChild (i, nullptr);
+    }
+
     void restoreIRSlot (amp_dsp::DualIRLoader& loader, Slot slot, const juce::String& savedPath,
-                        const std::atomic<float>& stockChoice)
+                        std::shared_ptr<const amp_dsp::EmbeddedIR> embedded, const std::atomic<float>& stockChoice)
     {
         const auto file = existingIRFile (savedPath);
-
-        if (file != juce::File())
-            loader.requestFileIR (slot, file);
-        else
-            loader.requestStockIR (slot, (int) stockChoice.load());
+        const auto fileExists = file != juce::File();
+        loader.restoreSource (slot, { fileExists ? file.getFullPathName() : savedPath, fileExists, std::move (embedded),
+                                      (int) stockChoice.load() });
     }
+
+    const char* slotName (Slot slot) { return slot == Slot::A ? "A" : "B"; }
 } // namespace
 
-void AmpPluginProcessorBase::getStateInformation (juce::MemoryBlock& destData)
+std::unique_ptr<juce::XmlElement> AmpPluginProcessorBase::createStateXml()
 {
     auto state = parameters.copyState();
     writeCurrentValues (state, parameters);
     auto& loader = getIRLoader();
-    state.setProperty (irAPathAttribute, loader.getFilePath (Slot::A), nullptr);
-    state.setProperty (irBPathAttribute, loader.getFilePath (Slot::B), nullptr);
+    const auto pathA = loader.getFilePath (Slot::A), pathB = loader.getFilePath (Slot::B);
+    state.setProperty (irAPathAttribute, pathA, nullptr);
+    state.setProperty (irBPathAttribute, pathB, nullptr);
     state.setProperty (presets::presetNameAttribute, getPresetName(), nullptr);
     state.setProperty (irALevelMatchAttribute, loader.getLevelMatch (Slot::A), nullptr);
     state.setProperty (irBLevelMatchAttribute, loader.getLevelMatch (Slot::B), nullptr);
@@ -85,7 +95,55 @@ void AmpPluginProcessorBase::getStateInformation (juce::MemoryBlock& destData)
     state.setProperty (editorWidthAttribute, editorSize.getWidth(), nullptr);
     state.setProperty (editorHeightAttribute, editorSize.getHeight(), nullptr);
 
-    if (auto xml = state.createXml())
+    auto xml = state.createXml();
+    if (xml == nullptr)
+        return nullptr;
+
+    // The copies were built on the loader's worker; here they are only written out.
+    for (const auto& [slot, path] : { std::make_pair (Slot::A, pathA), std::make_pair (Slot::B, pathB) })
+        if (const auto copy = loader.getEmbeddedIR (slot); copy != nullptr && copy->fileName == amp_dsp::fileNameOfPath (path))
+            addEmbeddedIRElement (*xml, slotName (slot), *copy);
+
+    return xml;
+}
+
+bool AmpPluginProcessorBase::restoreFromXml (const juce::XmlElement& xml)
+{
+    if (! xml.hasTagName (parameters.state.getType()) || ! hasUniqueAttributeNames (xml))
+        return false;
+
+    auto restored = juce::ValueTree::fromXml (xml);
+    const auto pathA = restored.getProperty (irAPathAttribute).toString();
+    const auto pathB = restored.getProperty (irBPathAttribute).toString();
+    setPresetName (restored.getProperty (presets::presetNameAttribute).toString());
+    const auto levelMatchA = (bool) restored.getProperty (irALevelMatchAttribute, false);
+    const auto levelMatchB = (bool) restored.getProperty (irBLevelMatchAttribute, false);
+    // The width alone gives the scale: the aspect ratio is fixed.
+    if (restored.hasProperty (editorWidthAttribute))
+        setEditorScale ((float) (double) restored.getProperty (editorWidthAttribute) / (float) editor_scale::baseWidth);
+    // The copies live with the loaded IRs, not in the parameter tree.
+    removeEmbeddedIRs (restored);
+    dropNaNValues (restored);
+
+    // The slots are restored below, each once and only when its source changes; stock
+    // choices that change here must not reach the loader on their own first.
+    restoringIRSlots.store (true);
+    parameters.replaceState (restored);
+    restoringIRSlots.store (false);
+
+    auto& loader = getIRLoader();
+    loader.setLevelMatch (Slot::A, levelMatchA);
+    loader.setLevelMatch (Slot::B, levelMatchB);
+    restoreIRSlot (loader, Slot::A, pathA, readEmbeddedIR (xml, slotName (Slot::A), pathA),
+                   *parameters.getRawParameterValue (ids::irAStock));
+    restoreIRSlot (loader, Slot::B, pathB, readEmbeddedIR (xml, slotName (Slot::B), pathB),
+                   *parameters.getRawParameterValue (ids::irBStock));
+    return true;
+}
+
+void AmpPluginProcessorBase::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (const auto xml = createStateXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -96,29 +154,7 @@ void AmpPluginProcessorBase::setStateInformation (const void* data, int sizeInBy
 
     // The framework refuses short data, another magic number and a length of 0 or less,
     // and reads no more text than the data hold when the length field claims more.
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()) || ! hasUniqueAttributeNames (*xml))
-        return;
-
-    auto restored = juce::ValueTree::fromXml (*xml);
-    const auto pathA = restored.getProperty (irAPathAttribute).toString();
-    const auto pathB = restored.getProperty (irBPathAttribute).toString();
-    setPresetName (restored.getProperty (presets::presetNameAttribute).toString());
-    const auto levelMatchA = (bool) restored.getProperty (irALevelMatchAttribute, false);
-    const auto levelMatchB = (bool) restored.getProperty (irBLevelMatchAttribute, false);
-    // The width alone gives the scale: the aspect ratio is fixed.
-    if (restored.hasProperty (editorWidthAttribute))
-        setEditorScale ((float) (double) restored.getProperty (editorWidthAttribute) / (float) editor_scale::baseWidth);
-    dropNaNValues (restored);
-
-    // Stock choices that change here already reach the parameter listener; the requests
-    // below come last for each slot, so a restored file wins over its stock choice.
-    parameters.replaceState (restored);
-
-    auto& loader = getIRLoader();
-    loader.setLevelMatch (Slot::A, levelMatchA);
-    loader.setLevelMatch (Slot::B, levelMatchB);
-    restoreIRSlot (loader, Slot::A, pathA, *parameters.getRawParameterValue (ids::irAStock));
-    restoreIRSlot (loader, Slot::B, pathB, *parameters.getRawParameterValue (ids::irBStock));
+    if (const auto xml = getXmlFromBinary (data, sizeInBytes))
+        restoreFromXml (*xml);
 }
 } // namespace amp_ui

@@ -7,7 +7,7 @@ namespace
 {
     juce::String numberText (float value, float interval)
     {
-        const auto decimals = interval >= 1.0f || interval <= 0.0f ? 0 : (interval >= 0.1f ? 1 : 3);
+        const auto decimals = interval >= 1.0f || interval <= 0.0f ? 0 : (interval >= 0.1f ? 1 : (interval >= 0.01f ? 2 : 3));
         return juce::String (value, decimals);
     }
 

@@ -17,14 +17,22 @@ namespace
 
 juce::String irStatusLine (const IRSlotStatus& status)
 {
+    using Origin = amp_dsp::IRSourceOrigin;
+    const auto& note = status.sourceNote;
+
     if (status.missingFileName.isNotEmpty())
         return status.prefix + status.missingFileName + " missing, playing " + playingName (status);
+    if (note.origin == Origin::missingFile)
+        return status.prefix + note.fileName + " missing, playing " + playingName (status);
+    if (note.origin == Origin::embeddedCopy)
+        return status.prefix + note.fileName + " (embedded copy)";
 
     const auto rate = juce::String (status.sampleRate) + " Hz";
     if (status.filePath.isEmpty())
         return status.prefix + status.displayName + " (" + rate + ")";
 
-    auto details = rate + ", " + juce::String (status.lengthMs) + " ms";
+    auto details = (note.origin == Origin::userFileChangedSinceSave ? "changed since saved, " : "") + rate + ", "
+                   + juce::String (status.lengthMs) + " ms";
     if (status.levelMatch)
         details << ", " << signedDecibels (status.levelMatchGainDb);
     return status.prefix + playingName (status) + " (" + details + ")";

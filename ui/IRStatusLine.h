@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/cabinet/IRSourceNote.h"
+
 #include <juce_core/juce_core.h>
 
 namespace amp_ui
@@ -15,10 +17,14 @@ struct IRSlotStatus
     bool levelMatch = false;
     float levelMatchGainDb = 0.0f;
     juce::String missingFileName; // a file asked for that was not there
+    amp_dsp::IRSourceNote sourceNote; // where a restored project's slot found its IR
 };
 
 /** "IR A: 1x12 Open Ceramic (48000 Hz)" for a stock cabinet; "IR B: name.wav (44100 Hz,
     250 ms)" for a user file, with the level-match gain after the length when that is on;
-    "IR B: name.wav missing, playing 1x12 Open Alnico" when the file asked for was not there. */
+    "IR B: name.wav missing, playing 1x12 Open Alnico" when the file asked for or saved with
+    the project was not there; "IR B: name.wav (embedded copy)" when a restored project plays
+    the copy saved with it, and "(changed since saved, ...)" before the details when its file
+    no longer holds the audio saved. */
 juce::String irStatusLine (const IRSlotStatus& status);
 } // namespace amp_ui

@@ -5,6 +5,8 @@ namespace amp_ui
 {
 namespace
 {
+    using presets::quotedName;
+
     constexpr int refreshMs = 150;
 
     // Dimmer than the title's white, so the title stays the brightest thing in the header.
@@ -15,9 +17,15 @@ namespace
     const juce::String modifiedMarker { " *" };
     const juce::String noPresetText { "No preset" };
 
-    juce::String quoted (const juce::String& name)
+    /** `name` and `marker` on one line of `width` pixels: a long name loses its end, never the marker. */
+    juce::String fitted (juce::String name, const juce::String& marker, const juce::Font& font, int width)
     {
-        return juce::String::fromUTF8 ("\xe2\x80\x9c") + name + juce::String::fromUTF8 ("\xe2\x80\x9d");
+        if (font.getStringWidthFloat (name + marker) <= (float) width)
+            return name + marker;
+        const juce::String ellipsis { "..." };
+        while (name.isNotEmpty() && font.getStringWidthFloat (name + ellipsis + marker) > (float) width)
+            name = name.dropLastCharacters (1);
+        return name.trimEnd() + ellipsis + marker;
     }
 
     void styleButton (juce::TextButton& button, juce::Colour text, const juce::String& componentId)
@@ -50,6 +58,14 @@ PresetBar::PresetBar (AmpPluginProcessorBase& processor)
     for (auto* button : { &previousButton, &nameButton, &nextButton, &saveButton })
         addAndMakeVisible (*button);
 
+    nameLabel.setComponentID ("preset:shown");
+    nameLabel.setColour (juce::Label::textColourId, nameText);
+    nameLabel.setFont (juce::Font (13.0f));
+    nameLabel.setJustificationType (juce::Justification::centred);
+    nameLabel.setMinimumHorizontalScale (1.0f);
+    nameLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (nameLabel);
+
     refreshName();
     startTimer (refreshMs);
 }
@@ -72,16 +88,25 @@ void PresetBar::resized()
     area.removeFromRight (gap);
     area.removeFromLeft (gap);
     nameButton.setBounds (area);
+    nameLabel.setBounds (area.reduced (2, 0));
+    refreshName();
 }
 
 void PresetBar::timerCallback() { refreshName(); }
 
 void PresetBar::refreshName()
 {
-    const auto name = session.getCurrentName();
-    const auto shown = (name.isEmpty() ? noPresetText : name) + (session.currentSettingDiffers() ? modifiedMarker : juce::String());
-    if (shown != nameButton.getButtonText())
-        nameButton.setButtonText (shown);
+    const auto name = session.getCurrentName().isEmpty() ? noPresetText : session.getCurrentName();
+    const auto marker = session.currentSettingDiffers() ? modifiedMarker : juce::String();
+    shownName = name + marker;
+
+    const auto textWidth = nameLabel.getBorderSize().subtractedFrom (nameLabel.getLocalBounds()).getWidth();
+    const auto text = fitted (name, marker, nameLabel.getFont(), textWidth);
+    if (text != nameLabel.getText())
+    {
+        nameLabel.setText (text, juce::dontSendNotification);
+        nameButton.setTooltip (shownName);
+    }
 }
 
 void PresetBar::showPresetMenu()
@@ -112,8 +137,8 @@ void PresetBar::showPresetMenu()
     const auto isUserPreset = current && ! current->isFactory;
     menu.addSeparator();
     menu.addItem (saveItem, "Save As...");
-    menu.addItem (renameItem, isUserPreset ? "Rename " + quoted (current->name) + "..." : "Rename...", isUserPreset);
-    menu.addItem (deleteItem, isUserPreset ? "Delete " + quoted (current->name) + "..." : "Delete...", isUserPreset);
+    menu.addItem (renameItem, isUserPreset ? "Rename " + quotedName (current->name) + "..." : "Rename...", isUserPreset);
+    menu.addItem (deleteItem, isUserPreset ? "Delete " + quotedName (current->name) + "..." : "Delete...", isUserPreset);
 
     dialogs->showMenu (nameButton, menu,
                        [bar = juce::Component::SafePointer<PresetBar> (this)] (int itemId)
@@ -147,7 +172,7 @@ void PresetBar::load (const presets::PresetEntry& preset)
 {
     const auto problem = session.load (preset);
     if (problem.isNotEmpty())
-        report ("Preset not loaded", "The preset " + quoted (preset.name) + " was not loaded: " + problem
+        report ("Preset not loaded", "The preset " + quotedName (preset.name) + " was not loaded: " + problem
                                          + ".\nNothing was changed.");
     refreshName();
 }
@@ -167,7 +192,7 @@ void PresetBar::askToSave()
                              if (! checked.preset.file.existsAsFile())
                                  return bar->save (typed);
                              bar->dialogs->confirm (*bar, "Overwrite Preset",
-                                                    "A preset named " + quoted (checked.preset.name)
+                                                    "A preset named " + quotedName (checked.preset.name)
                                                         + " exists. Replace it with the current setting?",
                                                     "Overwrite", [bar, typed] { if (bar != nullptr) bar->save (typed); });
                          });
@@ -197,7 +222,7 @@ void PresetBar::askToRename (const presets::PresetEntry& preset)
 
 void PresetBar::askToDelete (const presets::PresetEntry& preset)
 {
-    dialogs->confirm (*this, "Delete Preset", "Delete the preset " + quoted (preset.name) + "? This cannot be undone.",
+    dialogs->confirm (*this, "Delete Preset", "Delete the preset " + quotedName (preset.name) + "? This cannot be undone.",
                       "Delete",
                       [bar = juce::Component::SafePointer<PresetBar> (this), preset]
                       {

@@ -12,7 +12,8 @@ class AmpPluginProcessorBase;
 /** The header's preset bar: previous and next arrows around the current preset's name (a
     marker follows it once the setting differs from the preset), which opens the menu of
     factory and user presets with rename and delete, and a save button. Component IDs:
-    "preset:bar", "preset:previous", "preset:name", "preset:next", "preset:save". */
+    "preset:bar", "preset:previous", "preset:name" (with its label "preset:shown"), "preset:next",
+    "preset:save". */
 class PresetBar : public juce::Component,
                   private juce::Timer
 {
@@ -31,7 +32,7 @@ public:
     presets::PresetSession& getSession() noexcept { return session; }
 
     /** The shown name, marker included. */
-    juce::String getShownName() const { return nameButton.getButtonText(); }
+    juce::String getShownName() const { return shownName; }
 
 private:
     void timerCallback() override;
@@ -53,6 +54,8 @@ private:
 
     juce::TextButton previousButton { "<" };
     juce::TextButton nameButton;
+    juce::Label nameLabel; // over the button: one line, the name cut so that the marker stays
+    juce::String shownName;
     juce::TextButton nextButton { ">" };
     juce::TextButton saveButton { "SAVE" };
 

@@ -24,6 +24,7 @@ namespace
                 delete namePrompt.getComponent();
 
             auto* prompt = new juce::AlertWindow (title, "Preset name:", juce::MessageBoxIconType::NoIcon, &owner);
+            prompt->setLookAndFeel (&owner.getLookAndFeel()); // the editor's, which outlives the prompt
             prompt->addTextEditor (nameField, initialName);
             prompt->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
             prompt->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));

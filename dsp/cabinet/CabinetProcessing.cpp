@@ -117,10 +117,15 @@ void DualIRLoader::processSlot (SlotState& slot, const juce::dsp::AudioBlock<flo
     runEngine (slot.engines[(size_t) (1 - slot.activeEngine)], dry, slot.incomingBuffer);
 
     const auto fadeSamples = juce::jmax (1, slot.fadeLength);
+    const auto weightAt = [this, fadeSamples] (int position)
+    {
+        const auto p = juce::jlimit (0, fadeSamples, position);
+        return (size_t) p < fadeWeights.size() ? fadeWeights[(size_t) p] : crossfadeWeight ((float) p / (float) fadeSamples);
+    };
+
     for (int i = 0; i < (int) dry.getNumSamples(); ++i)
     {
-        const auto t = juce::jlimit (0.0f, 1.0f, (float) slot.fadePosition / (float) fadeSamples);
-        const auto outgoing = crossfadeWeight (1.0f - t), incoming = crossfadeWeight (t);
+        const auto outgoing = weightAt (fadeSamples - slot.fadePosition), incoming = weightAt (slot.fadePosition);
 
         for (int ch = 0; ch < (int) dry.getNumChannels(); ++ch)
             slot.wetBuffer.setSample (ch, i, outgoing * slot.wetBuffer.getSample (ch, i)

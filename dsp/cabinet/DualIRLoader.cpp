@@ -1,8 +1,10 @@
 #include "dsp/cabinet/DualIRLoader.h"
 #include "dsp/UsableSampleRate.h"
+#include "dsp/cabinet/CrossfadeLaw.h"
 #include "dsp/cabinet/StockCabinets.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace amp_dsp
 {
@@ -23,19 +25,30 @@ DualIRLoader::~DualIRLoader()
     stopThread (-1);
 }
 
+// Only scalars and the short name change here, since the host may ask from its audio thread;
+// a saved copy the request or the slot still holds is let go by the worker.
+void DualIRLoader::queueStockRequest (SlotState& s, int stockIndex)
+{
+    s.request.pending = true;
+    s.request.isFile = false;
+    s.request.stockIndex = stockIndex;
+    s.request.path.clear();
+    s.request.fallbackStockIndex = -1;
+    s.request.onlyIfContentChanged = false;
+    s.request.keepsNote = false;
+    s.currentIsFile = false;
+    s.currentStockIndex = stockIndex;
+    s.currentPath.clear();
+    s.displayName = getStockIR (stockIndex).displayName;
+}
+
 void DualIRLoader::requestStockIR (Slot slot, int stockIndex)
 {
     {
         const std::lock_guard<std::mutex> lock (requestMutex);
         auto& s = slotState (slot);
-        s.request.pending = true;
-        s.request.isFile = false;
-        s.request.stockIndex = stockIndex;
-        s.request.path.clear();
-        s.currentIsFile = false;
-        s.currentStockIndex = stockIndex;
-        s.currentPath.clear();
-        s.displayName = getStockIR (stockIndex).displayName;
+        queueStockRequest (s, stockIndex);
+        s.note.origin = IRSourceOrigin::stockCabinet;
     }
     notify();
 }
@@ -45,15 +58,24 @@ void DualIRLoader::requestFileIR (Slot slot, const juce::File& file)
     if (! file.existsAsFile())
         return;
 
+    // Dropped after the lock: the worker's copy of the file's audio may be large.
+    IRRequest replaced;
+    std::shared_ptr<const EmbeddedIR> replacedCopy;
     {
         const std::lock_guard<std::mutex> lock (requestMutex);
         auto& s = slotState (slot);
-        s.request.pending = true;
-        s.request.isFile = true;
-        s.request.path = file.getFullPathName();
+        IRRequest request;
+        request.pending = true;
+        request.isFile = true;
+        request.path = file.getFullPathName();
+        replaced = std::exchange (s.request, std::move (request));
+
+        if (! (s.currentIsFile && s.currentPath == file.getFullPathName()))
+            replacedCopy = std::move (s.currentEmbedded);
         s.currentIsFile = true;
         s.currentPath = file.getFullPathName();
         s.displayName = file.getFileNameWithoutExtension();
+        s.note = { IRSourceOrigin::userFile, file.getFileName() };
     }
     notify();
 }
@@ -89,7 +111,7 @@ void DualIRLoader::setLevelMatch (Slot slot, bool shouldMatch)
         s.levelMatch = shouldMatch;
         if (! s.currentIsFile || s.request.pending)
             return;
-        s.request = { true, true, s.currentStockIndex, s.currentPath };
+        s.request = rebuildOfCurrentSource (s);
     }
     notify();
 }
@@ -134,12 +156,16 @@ void DualIRLoader::prepare (const juce::dsp::ProcessSpec& spec)
         phaseBRamp.reset (sampleRate, 0.015);
 
         const juce::dsp::ProcessSpec engineSpec { sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels };
+        const auto fadeLength = juce::jmax (64, juce::roundToInt (sampleRate * 0.02));
+        fadeWeights.resize ((size_t) fadeLength + 1);
+        for (int i = 0; i <= fadeLength; ++i)
+            fadeWeights[(size_t) i] = crossfadeWeight ((float) i / (float) fadeLength);
 
         for (auto& s : slots)
         {
             sizeAndClear (s.wetBuffer);
             sizeAndClear (s.incomingBuffer);
-            s.fadeLength = juce::jmax (64, juce::roundToInt (sampleRate * 0.02));
+            s.fadeLength = fadeLength;
             finishCrossfade (s);
             for (auto& engine : s.engines)
                 engine.prepare (engineSpec);
@@ -153,7 +179,7 @@ void DualIRLoader::prepare (const juce::dsp::ProcessSpec& spec)
                 s.switchImmediately.store (true);
                 s.fadeState.store (Idle, std::memory_order_release);
                 if (! s.request.pending)
-                    s.request = { true, s.currentIsFile, s.currentStockIndex, s.currentPath };
+                    s.request = rebuildOfCurrentSource (s);
             }
         }
 

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "dsp/cabinet/IRRequest.h"
+#include "dsp/cabinet/IRSourceNote.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 namespace amp_dsp
 {
+struct LoadedIR;
+
 /** The cabinet stage: two impulse-response slots, each a stock cabinet or a user WAV file.
     Requests come from any thread; a worker of its own decodes, resamples and builds the
     convolution engines; the audio thread picks finished engines up without locks, with a
@@ -33,6 +37,28 @@ public:
 
     void requestStockIR (Slot slot, int stockIndex);
     void requestFileIR (Slot slot, const juce::File& file);
+
+    /** A slot's source as a saved state names it. */
+    struct SavedSource
+    {
+        juce::String path;                          // kept for the next save, even where it names no file here
+        bool fileExists = false;                    // `path` is the full path of an existing file
+        std::shared_ptr<const EmbeddedIR> embedded; // the copy saved with the state, or null
+        int stockIndex = 0;                         // the state's stock choice for the slot
+    };
+
+    /** Restores a slot: the file at the saved path when it exists and loads, else the saved
+        copy, else the stock choice; without a saved copy, a missing file gives the stock
+        choice at once and a file that does not load keeps the previous IR. Requests nothing
+        when the slot already has that stock cabinet, and swaps in the same saved file only
+        when its audio differs from what the slot plays. */
+    void restoreSource (Slot slot, const SavedSource& source);
+
+    /** What a save stores beside the slot's file path: the IR as loaded from it; null for a
+        stock cabinet, and while a chosen file has not loaded. */
+    std::shared_ptr<const EmbeddedIR> getEmbeddedIR (Slot slot) const;
+
+    IRSourceNote getSourceNote (Slot slot) const;
 
     juce::String getFilePath (Slot slot) const;
     juce::String getDisplayName (Slot slot) const;
@@ -89,12 +115,22 @@ private:
         bool levelMatch = false;
         float levelMatchGainDb = 0.0f;
         bool loadInFlight = false;   // taken by the worker, not yet handed over or dropped
+        std::shared_ptr<const EmbeddedIR> currentEmbedded; // meaningful only while currentIsFile
+        IRSourceNote note;
+
+        // The worker's own: the hash of the user audio last handed over (and whether its level
+        // was matched), empty for a stock cabinet.
+        juce::String playingKey;
     };
 
     void run() override;
     bool serviceSlot (SlotState& slot);
     bool waitForInactiveEngine (SlotState& slot);
-    void handOver (SlotState& slot, juce::AudioBuffer<float> ir, double nativeRate, int requestedRateGeneration);
+    bool handOver (SlotState& slot, juce::AudioBuffer<float> ir, double nativeRate, int requestedRateGeneration);
+    std::shared_ptr<const EmbeddedIR> settleSource (SlotState& slot, const IRRequest& request, const LoadedIR& loaded,
+                                                    std::shared_ptr<const EmbeddedIR> copy);
+    static void queueStockRequest (SlotState& slot, int stockIndex);
+    static IRRequest rebuildOfCurrentSource (const SlotState& slot);
 
     void processSlot (SlotState& slot, const juce::dsp::AudioBlock<float>& dry);
     void finishCrossfade (SlotState& slot);
@@ -121,6 +157,7 @@ private:
     int rateGeneration = 0;   // counts rate changes; a build for an older rate is never published
 
     juce::AudioBuffer<float> dryBuffer;
+    std::vector<float> fadeWeights;   // crossfadeWeight at each step of an engine crossfade
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> blendRamp { 0.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> phaseBRamp { 1.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetRamp { 1.0f };

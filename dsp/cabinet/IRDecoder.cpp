@@ -49,6 +49,10 @@ bool loadStock (int stockIndex, LoadedIR& result)
 
 bool loadFile (const juce::String& path, LoadedIR& result)
 {
+    // A saved path from another system, or a relative one, names no file here.
+    if (! juce::File::isAbsolutePath (path))
+        return false;
+
     const juce::File file (path);
     if (! file.existsAsFile())
         return false;
@@ -80,6 +84,19 @@ bool loadIRFromUserStream (juce::InputStream& stream, LoadedIR& result)
 
 bool loadIRBuffer (const IRRequest& request, LoadedIR& result)
 {
-    return request.isFile ? loadFile (request.path, result) : loadStock (request.stockIndex, result);
+    const auto loadedAs = [&result] (IRSourceOrigin origin)
+    {
+        result.origin = origin;
+        return true;
+    };
+
+    if (! request.isFile)
+        return loadStock (request.stockIndex, result) && loadedAs (IRSourceOrigin::stockCabinet);
+    if (loadFile (request.path, result))
+        return loadedAs (IRSourceOrigin::userFile);
+    if (request.embedded != nullptr && decodeEmbeddedIR (*request.embedded, result))
+        return loadedAs (IRSourceOrigin::embeddedCopy);
+    return request.fallbackStockIndex >= 0 && loadStock (request.fallbackStockIndex, result)
+           && loadedAs (IRSourceOrigin::missingFile);
 }
 } // namespace amp_dsp

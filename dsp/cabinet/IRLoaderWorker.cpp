@@ -5,6 +5,8 @@
 #include "dsp/cabinet/IRLevelMatch.h"
 #include "dsp/cabinet/IRResampler.h"
 
+#include <utility>
+
 namespace amp_dsp
 {
 void DualIRLoader::run()
@@ -36,6 +38,18 @@ void DualIRLoader::run()
     }
 }
 
+namespace
+{
+// What a save stores for the loaded source: the audio of a user file as loaded, before any
+// conversion to the processing rate; the saved copy itself when that is what loaded.
+std::shared_ptr<const EmbeddedIR> copyToSave (const IRRequest& request, const LoadedIR& loaded)
+{
+    if (loaded.origin == IRSourceOrigin::userFile)
+        return makeEmbeddedIR (loaded.buffer, loaded.nativeRate, fileNameOfPath (request.path));
+    return loaded.origin == IRSourceOrigin::embeddedCopy ? request.embedded : nullptr;
+}
+} // namespace
+
 bool DualIRLoader::serviceSlot (SlotState& slot)
 {
     IRRequest request;
@@ -46,8 +60,7 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
         const std::lock_guard<std::mutex> lock (requestMutex);
         if (! slot.request.pending)
             return false;
-        request = slot.request;
-        slot.request.pending = false;
+        request = std::exchange (slot.request, {});
         slot.loadInFlight = true;
         targetRate = sampleRate;
         requestedRateGeneration = rateGeneration;
@@ -59,17 +72,36 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
     const auto lengthMs = ok ? juce::roundToInt (1000.0 * loaded.buffer.getNumSamples() / loaded.nativeRate) : 0;
     auto gain = 1.0f;
 
-    if (ok)
+    // A restore of what the slot already plays leaves its engine, and so the sound, alone;
+    // that needs the copy first. Otherwise the copy is made after the hand-over, so that a
+    // new file is heard without waiting for it.
+    auto copy = ok && request.onlyIfContentChanged ? copyToSave (request, loaded) : nullptr;
+    const auto playingKey = [&copy, levelMatch]
+    { return copy != nullptr ? copy->sha256 + (levelMatch ? " matched" : "") : juce::String(); };
+    const auto sameAudio = copy != nullptr && playingKey() == slot.playingKey;
+
+    if (ok && ! sameAudio)
     {
-        auto ir = resampleIR (std::move (loaded.buffer), loaded.nativeRate, targetRate, [this] { return threadShouldExit(); });
+        juce::AudioBuffer<float> decoded;
+        if (copy == nullptr && loaded.origin == IRSourceOrigin::userFile)
+            decoded.makeCopyOf (loaded.buffer); // the copy to save is made from it below
+        else
+            decoded = std::move (loaded.buffer);
+
+        auto ir = resampleIR (std::move (decoded), loaded.nativeRate, targetRate, [this] { return threadShouldExit(); });
         if (levelMatch)
         {
             gain = levelMatchGain (ir);
             ir.applyGain (gain);
         }
-        handOver (slot, std::move (ir), loaded.nativeRate, requestedRateGeneration);
+        const auto handedOver = handOver (slot, std::move (ir), loaded.nativeRate, requestedRateGeneration);
+        if (copy == nullptr)
+            copy = copyToSave (request, loaded);
+        if (handedOver)
+            slot.playingKey = playingKey();
     }
 
+    std::shared_ptr<const EmbeddedIR> released;
     {
         const std::lock_guard<std::mutex> lock (requestMutex);
         // A newer request has already set the name it wants shown.
@@ -77,7 +109,9 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
         {
             slot.displayName = loaded.name;
             slot.irLengthMs = lengthMs;
-            slot.levelMatchGainDb = juce::Decibels::gainToDecibels (gain, -200.0f);
+            if (! sameAudio)
+                slot.levelMatchGainDb = juce::Decibels::gainToDecibels (gain, -200.0f);
+            released = settleSource (slot, request, loaded, std::move (copy));
         }
         slot.loadInFlight = false;
     }
@@ -106,16 +140,16 @@ bool DualIRLoader::waitForInactiveEngine (SlotState& slot)
     return ! threadShouldExit();
 }
 
-void DualIRLoader::handOver (SlotState& slot, juce::AudioBuffer<float> ir, double nativeRate, int requestedRateGeneration)
+bool DualIRLoader::handOver (SlotState& slot, juce::AudioBuffer<float> ir, double nativeRate, int requestedRateGeneration)
 {
     if (! waitForInactiveEngine (slot))
-        return;
+        return false;
 
     const std::lock_guard<std::mutex> buildLock (engineBuildMutex);
 
     // prepare changed the rate since this IR was resampled and has queued the slot again.
     if (requestedRateGeneration != rateGeneration)
-        return;
+        return false;
 
     const auto stereo = ir.getNumChannels() > 1 ? juce::dsp::Convolution::Stereo::yes : juce::dsp::Convolution::Stereo::no;
     auto& engine = slot.engines[(size_t) (1 - slot.activeEngine)];
@@ -129,5 +163,6 @@ void DualIRLoader::handOver (SlotState& slot, juce::AudioBuffer<float> ir, doubl
 
     slot.irSampleRate.store (juce::roundToInt (nativeRate));
     slot.fadeState.store (Ready, std::memory_order_release);
+    return true;
 }
 } // namespace amp_dsp

@@ -107,14 +107,9 @@ std::optional<WavLayout> checkWavStructure (juce::InputStream& input)
     return {};
 }
 
-bool copyAsPlainWav (juce::InputStream& input, const WavLayout& layout, juce::int64 maxFrames, juce::MemoryBlock& out)
+void writePlainWavHeader (const WavLayout& layout, juce::int64 dataBytes, void* dest)
 {
-    const auto frames = juce::jlimit ((juce::int64) 0, layout.framesPresent, maxFrames);
-    const auto dataBytes = frames * layout.blockAlign;
-    constexpr int headerBytes = 44;
-
-    out.setSize ((size_t) (headerBytes + dataBytes));
-    auto* p = static_cast<juce::uint8*> (out.getData());
+    auto* p = static_cast<juce::uint8*> (dest);
 
     const auto putLE = [&p] (juce::uint32 v, int numBytes)
     {
@@ -126,7 +121,7 @@ bool copyAsPlainWav (juce::InputStream& input, const WavLayout& layout, juce::in
     const auto putId = [&p] (const char* id) { std::memcpy (p, id, 4); p += 4; };
 
     putId ("RIFF");
-    put32 ((juce::uint32) (headerBytes - 8 + dataBytes));
+    put32 ((juce::uint32) (plainWavHeaderBytes - 8 + dataBytes));
     putId ("WAVE");
     putId ("fmt ");
     put32 (16);
@@ -138,8 +133,18 @@ bool copyAsPlainWav (juce::InputStream& input, const WavLayout& layout, juce::in
     put16 (layout.bitsPerSample);
     putId ("data");
     put32 ((juce::uint32) dataBytes);
+}
 
+bool copyAsPlainWav (juce::InputStream& input, const WavLayout& layout, juce::int64 maxFrames, juce::MemoryBlock& out)
+{
+    const auto frames = juce::jlimit ((juce::int64) 0, layout.framesPresent, maxFrames);
+    const auto dataBytes = frames * layout.blockAlign;
+
+    out.setSize ((size_t) (plainWavHeaderBytes + dataBytes));
+    writePlainWavHeader (layout, dataBytes, out.getData());
+
+    auto* samples = static_cast<juce::uint8*> (out.getData()) + plainWavHeaderBytes;
     return input.setPosition (layout.dataOffset)
-           && input.read (p, (int) dataBytes) == (int) dataBytes;
+           && input.read (samples, (int) dataBytes) == (int) dataBytes;
 }
 } // namespace amp_dsp

@@ -25,6 +25,10 @@ struct WavLayout
     recordings leave it, counts only the whole frames present. Allocates nothing. */
 std::optional<WavLayout> checkWavStructure (juce::InputStream& input);
 
+/** The 44 bytes of a plain fmt + data WAV header for `dataBytes` of samples in `layout`. */
+inline constexpr int plainWavHeaderBytes = 44;
+void writePlainWavHeader (const WavLayout& layout, juce::int64 dataBytes, void* dest);
+
 /** Rewrites the checked file as a plain fmt + data WAV of at most `maxFrames` frames, so that
     the decoder parses nothing but checked fields. False if the data cannot be read. */
 bool copyAsPlainWav (juce::InputStream& input, const WavLayout& layout, juce::int64 maxFrames, juce::MemoryBlock& out);

@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "dsp/math/FastTanh.h"
-#include "dsp/math/FastExpLog.h"
+#include "dsp/math/LaneConditions.h"
 #include "dsp/math/Lanes2.h"
+#include "dsp/math/LogCosh.h"
 
 namespace amp_dsp::math
 {
@@ -20,58 +21,65 @@ namespace amp_dsp::math
     tiny step); below closeStep the mean is taken as f at the segment's centre, whose error
     there (step^2 / 24 times f'') lies far below the quotient's rounding at that step.
 
-    Sample is double or wdft::Lanes2, each lane exactly the scalar result. */
+    Sample is double or Lanes2, each lane exactly the scalar result. */
 namespace antiderivative_mean_detail
 {
 constexpr double closeStep = 1.0e-5;
-
-inline bool anyLane (bool condition) noexcept { return condition; }
-
-template <typename Mask>
-inline bool anyLane (Mask condition) noexcept
-{
-    return condition[0] || condition[1];
-}
 } // namespace antiderivative_mean_detail
 
-/** ln cosh x, the antiderivative of tanh, as |x| + ln(1 + e^(-2|x|)) - ln 2: never overflows,
-    and its absolute error stays at the rounding of |x|. */
+/** Where a curve's mean over each step of its input stands: the previous input and the
+    curve's antiderivative there. */
 template <typename Sample>
-inline Sample logCosh (Sample x) noexcept
+struct StepMeanState
+{
+    Sample previousInput {};
+    Sample previousAntiderivative {};
+};
+
+/** The mean of curve over the step from state.previousInput to input, given the
+    antiderivative there; moves the state on to input. */
+template <typename Sample, typename Curve>
+inline Sample nextStepMean (StepMeanState<Sample>& state, Sample input, Sample antiderivative, const Curve& curve) noexcept
 {
     using std::abs;
     using math::abs;
-    const auto magnitude = abs (x);
-    return magnitude + fastLog (1.0 + fastExp (-2.0 * magnitude)) - 0.69314718055994530942;
+    const auto step = input - state.previousInput;
+    // The reciprocal is taken while the antiderivative is still being computed, so that only
+    // a product waits for it.
+    const auto inverseStep = 1.0 / step;
+    auto mean = (antiderivative - state.previousAntiderivative) * inverseStep;
+    const auto close = abs (step) < antiderivative_mean_detail::closeStep;
+    if (anyLane (close))
+        mean = close ? curve (0.5 * (input + state.previousInput)) : mean;
+    state = { input, antiderivative };
+    return mean;
 }
 
-/** The mean of tanh over each step of its input, sample by sample; it keeps the previous
-    input and its antiderivative. */
+/** nextStepMean of two successive inputs of one curve, in two lanes: their antiderivatives do
+    not depend on one another, so they are taken side by side. Bit for bit two scalar calls. */
+template <typename Antiderivative, typename Curve>
+inline Lanes2 nextTwoStepMeans (StepMeanState<double>& state, Lanes2 inputs, const Antiderivative& antiderivativeOf,
+                                const Curve& curve) noexcept
+{
+    const auto antiderivatives = antiderivativeOf (inputs);
+    StepMeanState<Lanes2> steps { lanes2 (state.previousInput, inputs[0]),
+                                  lanes2 (state.previousAntiderivative, antiderivatives[0]) };
+    const auto means = nextStepMean (steps, inputs, antiderivatives, curve);
+    state = { inputs[1], antiderivatives[1] };
+    return means;
+}
+
+/** The mean of tanh over each step of its input, sample by sample. */
 template <typename Sample>
 struct TanhStepMean
 {
-    Sample previousInput {};
-    Sample previousLogCosh = logCosh (Sample {});
+    StepMeanState<Sample> state { Sample {}, logCosh (Sample {}) };
 
-    void reset() noexcept
-    {
-        previousInput = Sample {};
-        previousLogCosh = logCosh (previousInput);
-    }
+    void reset() noexcept { state = { Sample {}, logCosh (Sample {}) }; }
 
     Sample next (Sample input) noexcept
     {
-        using std::abs;
-        using math::abs;
-        const auto step = input - previousInput;
-        const auto antiderivative = logCosh (input);
-        auto mean = (antiderivative - previousLogCosh) / step;
-        const auto close = abs (step) < antiderivative_mean_detail::closeStep;
-        if (antiderivative_mean_detail::anyLane (close))
-            mean = close ? fastTanh (0.5 * (input + previousInput)) : mean;
-        previousInput = input;
-        previousLogCosh = antiderivative;
-        return mean;
+        return nextStepMean (state, input, logCosh (input), [] (auto x) { return fastTanh (x); });
     }
 };
 } // namespace amp_dsp::math

@@ -2,27 +2,38 @@
 
 #include <cmath>
 
-#include "dsp/math/FastTanh.h"
+#include "dsp/math/AntiderivativeMean.h"
 #include "dsp/math/FastExpLog.h"
+#include "dsp/math/FastTanh.h"
+#include "dsp/math/SoftKnee.h"
 
 namespace amp_dsp::wdf
 {
 /** The static plate curve of a triode stage: inverting and asymmetric. Positive drive
     saturates smoothly at -P (tanh); negative drive approaches +N with a softer knee
     (exponent 2.2) and a slope reduced to 0.85. The rest offset makes a drive equal to
-    the bias give exactly 0. */
+    the bias give exactly 0.
+
+    Driven hard, the curve's knees and the jump in slope where its branches meet (1 against
+    0.85) fold harmonics back below the rate's Nyquist frequency; meanOverStep gives the
+    curve's mean over each step of its drive instead (first-order antiderivative
+    anti-aliasing, see AntiderivativeMean.h), from the curve's antiderivative: ln cosh on
+    the rising branch, the soft knee's (SoftKnee.h) on the falling one. */
 struct TriodeTransferCurve
 {
     double positiveLimit; // P
     double negativeLimit; // N
     double drive;
     double restOffset; // P tanh(drive * bias / P)
+    double risingAntiderivativeScale = 0.0;  // -P^2 / drive
+    double fallingAntiderivativeScale = 0.0; // -N^2 / (0.85 drive)
 
     static TriodeTransferCurve make (double headroom, double positiveSwing, double negativeSwing,
                                      double drive, double bias) noexcept
     {
         const auto p = headroom * positiveSwing;
-        return { p, headroom * negativeSwing, drive, p * math::fastTanh (drive * bias / p) };
+        const auto n = headroom * negativeSwing;
+        return { p, n, drive, p * math::fastTanh (drive * bias / p), -p * p / drive, -n * n / (fallingSlope * drive) };
     }
 
     // Forced inline: it sits in the hot loop of both triode lanes, and as a call it costs a
@@ -34,13 +45,37 @@ struct TriodeTransferCurve
 
     /** Both lanes at once where they lie on the same side of 0, else lane by lane; each
         lane is bit for bit the scalar result. */
-    math::Lanes2 operator() (math::Lanes2 u) const noexcept
+    math::Lanes2 operator() (math::Lanes2 u) const noexcept { return shape (u) + restOffset; }
+
+    /** The curve less its rest offset. */
+    template <typename Sample>
+    Sample shape (Sample u) const noexcept
     {
-        if (u[0] >= 0.0 && u[1] >= 0.0)
-            return rising (u) + restOffset;
-        if (u[0] < 0.0 && u[1] < 0.0)
-            return falling (u) + restOffset;
-        return math::lanes2 ((*this) (u[0]), (*this) (u[1]));
+        return bySide (u, [this] (auto x) { return rising (x); }, [this] (auto x) { return falling (x); });
+    }
+
+    /** The integral of shape from 0 to u. */
+    template <typename Sample>
+    Sample antiderivative (Sample u) const noexcept
+    {
+        return bySide (
+            u, [this] (auto x) { return risingAntiderivativeScale * math::logCosh (drive * x / positiveLimit); },
+            [this] (auto x) { return fallingAntiderivativeScale * math::softKneeAntiderivative (fallingKneeInput (x)); });
+    }
+
+    /** The curve's mean over the step from the state's drive to u; moves the state on to u. */
+    template <typename Sample>
+    Sample meanOverStep (math::StepMeanState<Sample>& state, Sample u) const noexcept
+    {
+        return math::nextStepMean (state, u, antiderivative (u), [this] (auto x) { return shape (x); }) + restOffset;
+    }
+
+    /** meanOverStep of two successive drives u[0] and u[1]. */
+    math::Lanes2 meanOverTwoSteps (math::StepMeanState<double>& state, math::Lanes2 u) const noexcept
+    {
+        return math::nextTwoStepMeans (
+                   state, u, [this] (auto x) { return antiderivative (x); }, [this] (auto x) { return shape (x); })
+               + restOffset;
     }
 
     bool operator== (const TriodeTransferCurve& other) const noexcept
@@ -50,17 +85,42 @@ struct TriodeTransferCurve
     }
 
 private:
+    static constexpr double fallingSlope = 0.85;
+
+    template <typename Rising, typename Falling>
+    static double bySide (double u, const Rising& risingPart, const Falling& fallingPart) noexcept
+    {
+        return u >= 0.0 ? risingPart (u) : fallingPart (u);
+    }
+
+    template <typename Rising, typename Falling>
+    static math::Lanes2 bySide (math::Lanes2 u, const Rising& risingPart, const Falling& fallingPart) noexcept
+    {
+        if (u[0] >= 0.0 && u[1] >= 0.0)
+            return risingPart (u);
+        if (u[0] < 0.0 && u[1] < 0.0)
+            return fallingPart (u);
+        return math::lanes2 (bySide (u[0], risingPart, fallingPart), bySide (u[1], risingPart, fallingPart));
+    }
+
     template <typename Sample>
     Sample rising (Sample u) const noexcept
     {
         return -positiveLimit * math::fastTanh (drive * u / positiveLimit);
     }
 
+    /** The soft knee's input t for a drive u below 0. */
+    template <typename Sample>
+    Sample fallingKneeInput (Sample u) const noexcept
+    {
+        return fallingSlope * drive * (-u) / negativeLimit;
+    }
+
     template <typename Sample>
     Sample falling (Sample u) const noexcept
     {
-        constexpr double knee = 2.2;
-        const auto t = 0.85 * drive * (-u) / negativeLimit;
+        constexpr double knee = math::soft_knee::exponent;
+        const auto t = fallingKneeInput (u);
         // t / (1 + t^knee)^(1/knee) as e^(ln t - ln(1 + t^knee) / knee), with ln t taken once;
         // t = 0 gives ln t = -inf and so 0.
         const auto logT = math::fastLog (t);

@@ -263,8 +263,8 @@ private:
                  lanes2 (a.bandHighWave, b.bandHighWave),
                  lanes2 (a.bandLowWave, b.bandLowWave),
                  lanes2 (a.dcWave, b.dcWave),
-                 { lanes2 (a.limiterMean.previousInput, b.limiterMean.previousInput),
-                   lanes2 (a.limiterMean.previousLogCosh, b.limiterMean.previousLogCosh) } };
+                 { { lanes2 (a.limiterMean.state.previousInput, b.limiterMean.state.previousInput),
+                     lanes2 (a.limiterMean.state.previousAntiderivative, b.limiterMean.state.previousAntiderivative) } } };
     }
 
     static void split (const LoopState<math::Lanes2>& both, LoopState<double>& a, LoopState<double>& b) noexcept
@@ -282,8 +282,9 @@ private:
         part (both.bandHighWave, a.bandHighWave, b.bandHighWave);
         part (both.bandLowWave, a.bandLowWave, b.bandLowWave);
         part (both.dcWave, a.dcWave, b.dcWave);
-        part (both.limiterMean.previousInput, a.limiterMean.previousInput, b.limiterMean.previousInput);
-        part (both.limiterMean.previousLogCosh, a.limiterMean.previousLogCosh, b.limiterMean.previousLogCosh);
+        part (both.limiterMean.state.previousInput, a.limiterMean.state.previousInput, b.limiterMean.state.previousInput);
+        part (both.limiterMean.state.previousAntiderivative, a.limiterMean.state.previousAntiderivative,
+              b.limiterMean.state.previousAntiderivative);
     }
 
     WdfPowerStage& first;

@@ -52,6 +52,10 @@ void WdfTriodeStage::clearNetworkState() noexcept
 {
     couplingWave = 0.0;
     gridWave = 0.0;
+    // At rest the drive is the bias; the curve is rebuilt (and its antiderivative there
+    // taken) at the next sample.
+    curveStep = { params.bias, 0.0 };
+    curveHeadroom = -1.0;
 }
 
 VELMORA_FORCE_INLINE void WdfTriodeStage::followHeadroom (double headroom) noexcept
@@ -64,6 +68,7 @@ VELMORA_FORCE_INLINE void WdfTriodeStage::followHeadroom (double headroom) noexc
         curve = TriodeTransferCurve::make (limitedHeadroom, params.positiveSwing, params.negativeSwing,
                                            params.drive, params.bias);
         curveHeadroom = limitedHeadroom;
+        curveStep.previousAntiderivative = curve.antiderivative (curveStep.previousInput);
     }
 }
 
@@ -119,7 +124,8 @@ void WdfTriodeStage::runGridNetworks (WdfTriodeStage& first, WdfTriodeStage& sec
 void WdfTriodeStage::runPlates (double* samples, size_t numSamples, const double* headrooms,
                                 size_t headroomStride) noexcept
 {
-    // Two samples at a time where they share a headroom, and the coupling high-pass in order.
+    // Two samples at a time where they share a headroom (their antiderivatives side by side),
+    // and the coupling high-pass in order.
     size_t n = 0;
     for (; n + 1 < numSamples; n += 2)
     {
@@ -127,21 +133,21 @@ void WdfTriodeStage::runPlates (double* samples, size_t numSamples, const double
         followHeadroom (headroom);
         if (headrooms[(n + 1) * headroomStride] == headroom)
         {
-            const auto curved = curve (math::lanes2 (samples[n], samples[n + 1]));
+            const auto curved = curve.meanOverTwoSteps (curveStep, math::lanes2 (samples[n], samples[n + 1]));
             samples[n] = plateOutput (curved[0]);
             samples[n + 1] = plateOutput (curved[1]);
         }
         else
         {
-            samples[n] = plateOutput (curve (samples[n]));
+            samples[n] = plateOutput (curve.meanOverStep (curveStep, samples[n]));
             followHeadroom (headrooms[(n + 1) * headroomStride]);
-            samples[n + 1] = plateOutput (curve (samples[n + 1]));
+            samples[n + 1] = plateOutput (curve.meanOverStep (curveStep, samples[n + 1]));
         }
     }
     if (n < numSamples)
     {
         followHeadroom (headrooms[n * headroomStride]);
-        samples[n] = plateOutput (curve (samples[n]));
+        samples[n] = plateOutput (curve.meanOverStep (curveStep, samples[n]));
     }
 }
 
@@ -165,14 +171,20 @@ void WdfTriodeStage::runPlates (WdfTriodeStage& first, WdfTriodeStage& second, d
         second.followHeadroom (headroom);
         if (first.curve == second.curve)
         {
-            const auto curved = first.curve (math::lanes2 (firstSamples[n], secondSamples[n]));
+            math::StepMeanState<math::Lanes2> steps {
+                math::lanes2 (first.curveStep.previousInput, second.curveStep.previousInput),
+                math::lanes2 (first.curveStep.previousAntiderivative, second.curveStep.previousAntiderivative)
+            };
+            const auto curved = first.curve.meanOverStep (steps, math::lanes2 (firstSamples[n], secondSamples[n]));
+            first.curveStep = { steps.previousInput[0], steps.previousAntiderivative[0] };
+            second.curveStep = { steps.previousInput[1], steps.previousAntiderivative[1] };
             firstSamples[n] = first.plateOutput (curved[0]);
             secondSamples[n] = second.plateOutput (curved[1]);
         }
         else
         {
-            firstSamples[n] = first.plateOutput (first.curve (firstSamples[n]));
-            secondSamples[n] = second.plateOutput (second.curve (secondSamples[n]));
+            firstSamples[n] = first.plateOutput (first.curve.meanOverStep (first.curveStep, firstSamples[n]));
+            secondSamples[n] = second.plateOutput (second.curve.meanOverStep (second.curveStep, secondSamples[n]));
         }
     }
 }

@@ -31,7 +31,8 @@ namespace amp_dsp::wdf
 
 /** One triode gain stage: the grid network (source, coupling capacitor, grid leak, grid
     capacitance and the grid-current diode) as a wave digital filter, then a static
-    inverting plate curve with a treble shelf on its drive, then the coupling high-pass. */
+    inverting plate curve with a treble shelf on its drive (taken as its mean over each
+    sample step, which keeps its harmonics from folding back), then the coupling high-pass. */
 class WdfTriodeStage
 {
 public:
@@ -205,6 +206,7 @@ private:
 
     TriodeTransferCurve curve {};
     double curveHeadroom = -1.0; // the headroom `curve` was built for; -1: none yet
+    math::StepMeanState<double> curveStep {}; // the previous drive, for the curve's mean over each step
 };
 
 } // namespace amp_dsp::wdf

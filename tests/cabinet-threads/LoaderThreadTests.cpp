@@ -1,9 +1,10 @@
-// Races between the loader's callers: three threads fire stock and file requests and read
-// the names, the audio thread processes and re-prepares at changing rates, and the worker
+// Races between the loader's callers: three threads fire stock and file requests and
+// restores from saved states (with copies of IRs whose files are gone) and read the names, the audio thread processes and re-prepares at changing rates, and the worker
 // builds engines underneath. Run under ThreadSanitizer, which fails the test on any race;
 // the loader's request and processing tests (shutdown during a crossfade among them) run
 // in the same program.
 #include "cabinet/support/LoaderHarness.h"
+#include "dsp/cabinet/EmbeddedIR.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,16 @@ TEST (LoaderThreads, RequestsProcessingAndPrepareRunConcurrentlyWithoutRaces)
         h.irFile ("stereo44k", { impulse (0.3f, 0, 2000), impulse (-0.3f, 5, 2000) }, 44100),
         writeFile (h.folder.file ("broken.wav"), { 'R', 'I', 'F', 'F', 0, 0 }),
     };
+    juce::AudioBuffer<float> savedIR (2, 500);
+    savedIR.clear();
+    savedIR.setSample (0, 2, 0.4f);
+    savedIR.setSample (1, 7, -0.4f);
+    const DualIRLoader::SavedSource restores[] {
+        { h.folder.file ("gone.wav").getFullPathName(), false, makeEmbeddedIR (savedIR, 44100.0, "gone.wav"), 2 },
+        { files[0].getFullPathName(), true, makeEmbeddedIR (savedIR, 48000.0, "mono.wav"), 1 },
+        { files[1].getFullPathName(), true, nullptr, 0 },
+        { "/nowhere/lost.wav", false, nullptr, 1 },
+    };
     h.loader.requestStockIR (Slot::A, 0);
     h.loader.requestStockIR (Slot::B, 1);
     h.prepare (48000.0, 256);
@@ -34,13 +45,22 @@ TEST (LoaderThreads, RequestsProcessingAndPrepareRunConcurrentlyWithoutRaces)
             while (running)
             {
                 const auto slot = random.nextBool() ? Slot::A : Slot::B;
-                if (random.nextInt (3) == 0)
+                const auto kind = random.nextInt (6);
+                if (kind < 2)
                     h.loader.requestFileIR (slot, files[random.nextInt (3)]);
+                else if (kind < 4)
+                    h.loader.restoreSource (slot, restores[random.nextInt (4)]);
                 else
                     h.loader.requestStockIR (slot, random.nextInt (5) - 1);
+                (void) h.loader.getEmbeddedIR (slot);
+                (void) h.loader.getSourceNote (slot);
                 (void) h.loader.getDisplayName (slot);
                 (void) h.loader.getFilePath (slot);
                 (void) h.loader.getIRSampleRate (slot);
+                (void) h.loader.getIRLengthMs (slot);
+                (void) h.loader.getLevelMatchGainDb (slot);
+                if (random.nextInt (4) == 0)
+                    h.loader.setLevelMatch (slot, random.nextBool());
                 std::this_thread::sleep_for (std::chrono::milliseconds (random.nextInt (4)));
             }
         });

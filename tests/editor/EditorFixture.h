@@ -56,5 +56,14 @@ protected:
     }
 };
 
+/** A mouse event on `component` at `at`, the button having gone down at `downAt`. */
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> at, juce::Point<float> downAt,
+                                      juce::ModifierKeys mods = {}, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &component, &component, now, downAt, now, clicks, at != downAt };
+}
+
 inline std::string hex (juce::Colour colour) { return colour.toDisplayString (true).toLowerCase().toStdString(); }
 } // namespace editor_test

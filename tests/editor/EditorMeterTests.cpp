@@ -5,16 +5,6 @@
 
 namespace editor_test
 {
-namespace
-{
-    juce::MouseEvent clickOn (juce::Component& component)
-    {
-        const juce::Point<float> centre { component.getWidth() / 2.0f, component.getHeight() / 2.0f };
-        return { juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &component, &component, juce::Time::getCurrentTime(), centre, juce::Time::getCurrentTime(), 1, false };
-    }
-} // namespace
-
 class EditorMeters : public EditorFixture
 {
 protected:
@@ -87,7 +77,8 @@ TEST_F (EditorMeters, AClippedSampleLightsTheLampUntilItIsClicked)
     waitForRefresh();
     EXPECT_TRUE (input.isClipLit (0));
 
-    input.mouseDown (clickOn (input));
+    const juce::Point<float> centre { input.getWidth() / 2.0f, input.getHeight() / 2.0f };
+    input.mouseDown (mouseEventAt (input, centre, centre));
     EXPECT_FALSE (input.isClipLit (0));
     waitForRefresh();
     EXPECT_FALSE (input.isClipLit (0));

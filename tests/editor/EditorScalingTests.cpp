@@ -137,6 +137,19 @@ TEST_F (EditorScaling, TheHostDisplayScaleComesOnTopOfTheUsersSize)
     EXPECT_NEAR (onScreen.getWidth(), 190 * 2.5, 2.0);
 }
 
+TEST_F (EditorScaling, TooltipsGrowWithTheContent)
+{
+    auto& lookAndFeel = editor->getLookAndFeel();
+    const auto tip = control<juce::Slider> ("input_gain").getTooltip();
+    const juce::Rectangle<int> area { 0, 0, 4000, 4000 };
+    const auto atFullSize = lookAndFeel.getTooltipBounds (tip, { 10, 10 }, area);
+
+    editor->setSize (1880, 1120);
+    const auto atDouble = lookAndFeel.getTooltipBounds (tip, { 10, 10 }, area);
+    EXPECT_NEAR (atDouble.getWidth(), 2 * atFullSize.getWidth(), 6);
+    EXPECT_NEAR (atDouble.getHeight(), 2 * atFullSize.getHeight(), 3);
+}
+
 TEST_F (EditorScaling, AResizedEditorDrawsWhatTheDefaultOneDrawsAtThatDensity)
 {
     ampEditor().setSagReading ([] { return -2.25f; });

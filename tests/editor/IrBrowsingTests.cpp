@@ -37,30 +37,19 @@ namespace
         explicit ImpulseFile (const juce::String& name)
         {
             folder.getFile().createDirectory();
-            file = folder.getFile().getChildFile (name);
-            juce::AudioBuffer<float> impulse (1, 256);
-            impulse.clear();
-            impulse.setSample (0, 0, 1.0f);
-
-            std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-            std::unique_ptr<juce::AudioFormatWriter> writer (
-                juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 1, 24, {}, 0));
-            if (writer != nullptr)
-            {
-                stream.release();
-                writer->writeFromAudioSampleBuffer (impulse, 0, impulse.getNumSamples());
-            }
+            file = sibling (name);
         }
 
         ~ImpulseFile() { folder.getFile().deleteRecursively(); }
 
-        /** Another impulse in the same folder, at `gain`. */
+        /** Another impulse (256 samples) in the same folder, at `gain`. */
         juce::File sibling (const juce::String& name, float gain = 1.0f) const
         {
             const auto other = folder.getFile().getChildFile (name);
             juce::AudioBuffer<float> impulse (1, 256);
             impulse.clear();
             impulse.setSample (0, 0, gain);
+
             std::unique_ptr<juce::OutputStream> stream (other.createOutputStream().release());
             std::unique_ptr<juce::AudioFormatWriter> writer (
                 juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 1, 24, {}, 0));
@@ -220,8 +209,9 @@ protected:
     void drop (const juce::File& file, juce::Point<int> at100Percent)
     {
         const auto scale = ampEditor().getContentScale();
-        ampEditor().filesDropped ({ file.getFullPathName() }, juce::roundToInt (at100Percent.x * scale),
-                                  juce::roundToInt (at100Percent.y * scale));
+        juce::StringArray files;
+        files.add (file.getFullPathName());
+        ampEditor().filesDropped (files, juce::roundToInt (at100Percent.x * scale), juce::roundToInt (at100Percent.y * scale));
     }
 
     void click (const juce::String& id) { control<juce::Button> (id).onClick(); }
@@ -252,12 +242,44 @@ TEST_F (IrSlotHandling, ADroppedFileGoesToTheSlotUnderItAtAnySize)
     EXPECT_FALSE (ampEditor().isInterestedInFileDrag ({ "a.wav", "b.wav" }));
 }
 
+TEST_F (IrSlotHandling, TheSlotUnderADraggedFileIsOutlinedUntilItLeavesOrDrops)
+{
+    juce::StringArray files;
+    files.add ("/tmp/any.wav");
+    auto& target = ampEditor();
+    target.fileDragEnter (files, 100, 460);
+    EXPECT_EQ (target.getDropTarget(), Slot::A);
+    const auto outlined = render().getPixelAt (17, 480);
+    target.fileDragMove (files, 470, 480);
+    EXPECT_EQ (target.getDropTarget(), std::nullopt);
+    EXPECT_NE (hex (render().getPixelAt (17, 480)), hex (outlined));
+    target.fileDragMove (files, 900, 460);
+    EXPECT_EQ (target.getDropTarget(), Slot::B);
+    target.fileDragExit (files);
+    EXPECT_EQ (target.getDropTarget(), std::nullopt);
+}
+
 TEST_F (IrSlotHandling, ADroppedFileThatIsNotThereIsReportedAndChangesNothing)
 {
     ImpulseFile impulse ("x.wav");
     drop (impulse.folder.getFile().getChildFile ("vanished.wav"), { 100, 460 });
     EXPECT_EQ (filePath (Slot::A), juce::String());
     waitForStatusRefresh (Slot::A, "IR A: vanished.wav missing, playing 1x12 Open Ceramic");
+}
+
+TEST_F (IrSlotHandling, ADroppedFileThatIsNotAWavLeavesThePreviousIRPlaying)
+{
+    ImpulseFile impulse ("good.wav");
+    drop (impulse.file, { 100, 460 });
+    waitForStatusRefresh (Slot::A, "IR A: good.wav (48000 Hz, 5 ms)");
+
+    const auto text = impulse.folder.getFile().getChildFile ("notes.txt");
+    ASSERT_TRUE (text.replaceWithText ("not audio"));
+    drop (text, { 100, 460 });
+    ASSERT_TRUE (processor.getIRLoader().waitForPendingLoads (5000));
+    // The worker dropped the request: the engine, rate and length of good.wav stay.
+    EXPECT_EQ (processor.getIRLoader().getIRLengthMs (Slot::A), 5);
+    EXPECT_EQ (processor.getIRLoader().getIRSampleRate (Slot::A), 48000);
 }
 
 TEST_F (IrSlotHandling, ArrowsStepThroughTheWavFilesOfTheFolderByNameWrappingAround)

@@ -4,6 +4,8 @@
 #include "MessagePump.h"
 #include "ui/PresetBar.h"
 
+#include <X11/Xlib.h>
+
 #include <cstdlib>
 
 namespace editor_test
@@ -58,6 +60,13 @@ namespace
             return root.getFile().getChildFile ("Morvane/Velmora Clean/Presets").getChildFile (name + ".vcpreset");
         }
     };
+
+    int ignoreXError (Display*, XErrorEvent*) { return 0; }
+
+    juce::AlertWindow* openAlertWindow()
+    {
+        return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    }
 
     /** The item of that text in a menu, with its ID and whether it is enabled. */
     std::optional<juce::PopupMenu::Item> menuItem (const juce::PopupMenu& menu, const juce::String& text)
@@ -114,6 +123,20 @@ TEST_F (PresetBarTest, TheNameGetsAMarkerOnceASettingLeavesThePreset)
     EXPECT_TRUE (shownNameBecomes ("Default *"));
     setPlain ("clean_bass", 5.0f);
     EXPECT_TRUE (shownNameBecomes ("Default"));
+}
+
+TEST_F (PresetBarTest, ALongNameIsCutButKeepsItsMarker)
+{
+    const juce::String longName = "A Name Far Too Long For The Little Field In The Header";
+    click ("preset:save");
+    log->namePrompts.back().second (longName);
+    setPlain ("clean_bass", 8.0f);
+    ASSERT_TRUE (shownNameBecomes (longName + " *"));
+
+    const auto& label = findControl<juce::Label> (bar(), "preset:shown");
+    EXPECT_TRUE (label.getText().endsWith ("... *")) << label.getText();
+    EXPECT_TRUE (longName.startsWith (label.getText().dropLastCharacters (5))) << label.getText();
+    EXPECT_LE (label.getFont().getStringWidthFloat (label.getText()), (float) label.getWidth());
 }
 
 TEST_F (PresetBarTest, ArrowsAndMenuLoadPresets)
@@ -208,6 +231,41 @@ TEST_F (PresetBarTest, ABadPresetFileShowsAMessageAndChangesNothing)
     EXPECT_TRUE (log->problems[0].contains ("Nothing was changed")) << log->problems[0];
     EXPECT_FLOAT_EQ (plain ("clean_treble"), 1.0f);
     EXPECT_EQ (processor.getPresetName(), "Default");
+}
+
+TEST_F (PresetBarTest, TheSystemWindowsSaveConfirmAndCloseWithTheEditor)
+{
+    // A bare Xvfb has no window manager; its harmless errors would end the process.
+    XSetErrorHandler (ignoreXError);
+    bar().setDialogs (nullptr); // the system's windows
+
+    const auto typeAndPress = [] (juce::AlertWindow* prompt, const juce::String& name)
+    {
+        ASSERT_NE (prompt, nullptr);
+        ASSERT_NE (prompt->getTextEditor ("name"), nullptr);
+        prompt->getTextEditor ("name")->setText (name);
+        prompt->exitModalState (1);
+    };
+
+    click ("preset:save");
+    typeAndPress (openAlertWindow(), "Typed In A Window");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return presetFile ("Typed In A Window").existsAsFile(); }, 3000));
+
+    // The same name again: a second window asks before the file is replaced.
+    setPlain ("clean_volume", 9.0f);
+    const auto before = presetFile ("Typed In A Window").loadFileAsString();
+    click ("preset:save");
+    typeAndPress (openAlertWindow(), "Typed In A Window");
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openAlertWindow() != nullptr && openAlertWindow()->getTextEditor ("name") == nullptr; }, 3000));
+    EXPECT_EQ (presetFile ("Typed In A Window").loadFileAsString(), before);
+    openAlertWindow()->exitModalState (1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return presetFile ("Typed In A Window").loadFileAsString() != before; }, 3000));
+
+    // A prompt still open goes with the editor, and nothing is saved.
+    click ("preset:save");
+    ASSERT_NE (openAlertWindow(), nullptr);
+    closeEditor();
+    EXPECT_TRUE (pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 3000));
 }
 
 TEST_F (PresetBarTest, AnAnswerArrivingAfterTheEditorClosedDoesNothing)

@@ -1,6 +1,7 @@
-// The anti-aliased curves against numerically integrated means, their two-lane forms against
-// the scalar ones, and the engine's aliasing driven hard staying far below what the plain
-// curves gave.
+// The anti-aliased curves (the power stage's limiter, the triode's plate curve and its soft
+// knee's antiderivative) against numerically integrated means, their two-lane forms against
+// the scalar ones, and the engine's aliasing staying far below what the plain curves gave.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,19 +11,25 @@
 #include "bench/aliasing/HarmonicSpectrum.h"
 #include "dsp/engine/CleanAmpEngine.h"
 #include "dsp/math/AntiderivativeMean.h"
+#include "dsp/math/SoftKnee.h"
+#include "dsp/wdf/TriodeTransferCurve.h"
 
 namespace
 {
 using amp_dsp::math::Lanes2;
 using amp_dsp::math::lanes2;
 
-/** The mean of f over [from, to] by composite Gauss-Legendre (4 points on each of 256 pieces). */
+/** The mean of f over [from, to] by composite Gauss-Legendre, 4 points on each of at least
+    256 pieces no wider than 1/64; a kink at 0 is taken apart there. */
 template <typename Curve>
 double integratedMean (const Curve& f, double from, double to)
 {
     if (from == to)
         return f (from);
-    constexpr int pieces = 256;
+    if (from * to < 0.0)
+        return (std::abs (from) * integratedMean (f, from, 0.0) + std::abs (to) * integratedMean (f, 0.0, to))
+               / (std::abs (from) + std::abs (to));
+    const auto pieces = std::max (256, (int) std::ceil (64.0 * std::abs (to - from)));
     const double nodes[] = { -0.8611363115940526, -0.3399810435848563, 0.3399810435848563, 0.8611363115940526 };
     const double weights[] = { 0.3478548451374538, 0.6521451548625461, 0.6521451548625461, 0.3478548451374538 };
     const auto width = (to - from) / pieces;
@@ -55,7 +62,8 @@ TEST (AntiderivativeMean, TanhStepMeanIsTheMeanOfTanhOverEachStep)
         amp_dsp::math::TanhStepMean<double> mean;
         mean.next (step.from);
         const auto reference = integratedMean ([] (double x) { return std::tanh (x); }, step.from, step.to);
-        EXPECT_NEAR (mean.next (step.to), reference, 1.0e-10) << step.from << " to " << step.to;
+        // Within 1e-9: the tabulated part of ln cosh in effect integrates a tanh that close.
+        EXPECT_NEAR (mean.next (step.to), reference, 1.0e-9) << step.from << " to " << step.to;
     }
 }
 
@@ -81,6 +89,92 @@ TEST (AntiderivativeMean, TwoLanesAreTwoScalarRunsBitForBit)
             const auto both = pair.next (lanes2 (x, y));
             EXPECT_EQ (both[0], first.next (x));
             EXPECT_EQ (both[1], second.next (y));
+        }
+    }
+}
+
+TEST (SoftKnee, AntiderivativeIsTheIntegralOfTheKneeInEachOfItsPieces)
+{
+    const auto knee = [] (double t) { return t / std::pow (1.0 + std::pow (t, 2.2), 1.0 / 2.2); };
+    // Series near 0, the Hermite pieces (knots and between), their ends, the far series.
+    for (const auto t : { 0.0, 1.0e-3, 0.1, 0.2499999, 0.25, 0.2500001, 0.29, 1.0, 1.03125, 3.7, 7.9999999, 8.0,
+                          8.0000001, 11.0, 40.0, 300.0 })
+        EXPECT_NEAR (amp_dsp::math::softKneeAntiderivative (t), t * integratedMean (knee, 0.0, t),
+                     5.0e-11 + 1.0e-14 * t)
+            << t;
+
+    // What the anti-aliasing in effect integrates is G's slope: it follows the knee closely,
+    // within and across the pieces' ends.
+    for (double t = 0.01; t < 12.0; t += 0.0137)
+    {
+        constexpr double h = 1.0e-4;
+        const auto slope = (amp_dsp::math::softKneeAntiderivative (t + h) - amp_dsp::math::softKneeAntiderivative (t - h))
+                           / (2.0 * h);
+        EXPECT_NEAR (slope, knee (t), 1.0e-8) << t;
+    }
+}
+
+// The triode stage's curves at a full and a low headroom (as the tremolo sets it).
+const amp_dsp::wdf::TriodeTransferCurve curves[] = { amp_dsp::wdf::TriodeTransferCurve::make (1.0, 1.25, 1.5, 1.0, 0.12),
+                                                     amp_dsp::wdf::TriodeTransferCurve::make (0.6, 1.35, 1.6, 0.95, 0.1) };
+
+// Drive steps on the rising branch, across the kink at 0 both ways, in each piece of the
+// falling branch's knee (t = 0.53 |u| here), close ones, and a large one across everything.
+const Step driveSteps[] = {
+    { 0.1, 0.4 },     { 1.0, 3.5 },        { -0.3, 0.2 },  { 0.5, -0.05 },     { -0.2, -0.4 }, { -1.0, -5.0 },
+    { -14.0, -20.0 }, { -12.0, -16.0 },    { 2.0, -25.0 }, { -3.0, -3.000004 }, { 0.3, 0.3 },  { 1.0e-7, -1.0e-7 },
+};
+
+TEST (TriodeCurveMean, IsTheMeanOfTheCurveOverEachStepOfTheDrive)
+{
+    for (const auto& curve : curves)
+        for (const auto& step : driveSteps)
+        {
+            amp_dsp::math::StepMeanState<double> state { step.from, curve.antiderivative (step.from) };
+            const auto reference = integratedMean ([&] (double u) { return curve (u); }, step.from, step.to);
+            // Below the close step the centre's value stands for the mean; at the kink it is
+            // off by up to (1 - 0.85) drive |step| / 4.
+            const auto stepSize = std::abs (step.to - step.from);
+            const auto tolerance = 1.0e-9 + (stepSize < 1.0e-5 ? 0.04 * stepSize : 0.0);
+            EXPECT_NEAR (curve.meanOverStep (state, step.to), reference, tolerance) << step.from << " to " << step.to;
+            EXPECT_EQ (state.previousInput, step.to);
+        }
+}
+
+TEST (TriodeCurveMean, TwoLanesAreTwoScalarRunsBitForBit)
+{
+    // Lanes on the same side, on either side of the kink, in different pieces of the knee.
+    for (const auto& curve : curves)
+        for (size_t i = 0; i < std::size (driveSteps); ++i)
+        {
+            const auto& a = driveSteps[i];
+            const auto& b = driveSteps[(i * 7 + 2) % std::size (driveSteps)];
+            amp_dsp::math::StepMeanState<Lanes2> pair { lanes2 (a.from, b.from),
+                                                        curve.antiderivative (lanes2 (a.from, b.from)) };
+            amp_dsp::math::StepMeanState<double> first { a.from, curve.antiderivative (a.from) };
+            amp_dsp::math::StepMeanState<double> second { b.from, curve.antiderivative (b.from) };
+            EXPECT_EQ (pair.previousAntiderivative[0], first.previousAntiderivative);
+            EXPECT_EQ (pair.previousAntiderivative[1], second.previousAntiderivative);
+            const auto both = curve.meanOverStep (pair, lanes2 (a.to, b.to));
+            EXPECT_EQ (both[0], curve.meanOverStep (first, a.to));
+            EXPECT_EQ (both[1], curve.meanOverStep (second, b.to));
+        }
+}
+
+TEST (TriodeCurveMean, TwoSuccessiveDrivesInTwoLanesAreTwoScalarStepsBitForBit)
+{
+    for (const auto& curve : curves)
+    {
+        amp_dsp::math::StepMeanState<double> lanes { 0.12, curve.antiderivative (0.12) };
+        auto scalar = lanes;
+        // Successive drives through every part of the curve, some close, some across 0.
+        for (size_t i = 0; i < std::size (driveSteps); ++i)
+        {
+            const auto& step = driveSteps[i];
+            const auto both = curve.meanOverTwoSteps (lanes, lanes2 (step.from, step.to));
+            EXPECT_EQ (both[0], curve.meanOverStep (scalar, step.from));
+            EXPECT_EQ (both[1], curve.meanOverStep (scalar, step.to));
+            EXPECT_EQ (lanes.previousAntiderivative, scalar.previousAntiderivative);
         }
     }
 }
@@ -117,9 +211,17 @@ double engineAliasingDb (int factor, double inputGainDb, float volume)
     return alias_bench::splitHarmonics (last, cycles, hostPeriod / 2, lowestBin).ratioDb();
 }
 
-TEST (AntiAliasing, DrivenHardAt4xTheAliasesStayFarBelowTheHarmonics)
+TEST (AntiAliasing, DrivenHardTheAliasesStayFarBelowTheHarmonics)
 {
-    // The plain curves left about -38 dB here; the anti-aliased ones about -51.
+    // Volume 10 and +12 dB. The plain curves left about -38 dB at 4x and -30 at 2x; the
+    // anti-aliased ones about -52 and -39.5.
     EXPECT_LT (engineAliasingDb (4, 12.0, 1.0f), -48.0);
+    EXPECT_LT (engineAliasingDb (2, 12.0, 1.0f), -37.0);
+}
+
+TEST (AntiAliasing, AtTheDefaultsTheAliasesStayFarBelowTheHarmonics)
+{
+    // The plain curves left about -89 dB at 4x; the anti-aliased ones about -109.
+    EXPECT_LT (engineAliasingDb (4, 0.0, 0.42f), -100.0);
 }
 } // namespace

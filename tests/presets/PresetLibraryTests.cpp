@@ -210,17 +210,38 @@ TEST_F (PresetFolder, FilesThatCannotBeListedAreNamedWithTheirReason)
     EXPECT_TRUE (scratch.presetFolder().getChildFile ("Folder.vcpreset").isDirectory());
 }
 
-TEST_F (PresetFolder, AnUnreadableOrVanishedFileIsRefused)
+TEST_F (PresetFolder, SavingOverALinkReplacesTheLinkNotTheFileItPointsTo)
 {
-    const auto file = scratch.write ("Locked.vcpreset", textOf ("<KESTRUNE_STATE/>"));
-    const auto entry = *library.find ("Locked");
-    file.deleteFile();
-    EXPECT_TRUE (session.load (entry).isNotEmpty());
+    const auto outside = scratch.root.getFile().getChildFile ("outside.txt");
+    outside.replaceWithText ("keep me");
+    scratch.presetFolder().createDirectory();
+    const auto link = scratch.presetFolder().getChildFile ("Linked.vcpreset");
+    ASSERT_TRUE (outside.createSymbolicLink (link, true));
 
+    ASSERT_TRUE (session.saveCurrent ("Linked").succeeded());
+    EXPECT_EQ (outside.loadFileAsString(), "keep me");
+    EXPECT_FALSE (link.isSymbolicLink());
+    EXPECT_TRUE (link.loadFileAsString().contains ("KESTRUNE_STATE"));
+
+    ASSERT_TRUE (outside.createSymbolicLink (scratch.presetFolder().getChildFile ("Other.vcpreset"), true));
+    ASSERT_TRUE (session.remove (*library.find ("Other")).succeeded());
+    EXPECT_TRUE (outside.existsAsFile());
+}
+
+TEST_F (PresetFolder, AFileGoneSinceItWasListedIsRefused)
+{
+    const auto file = scratch.write ("Gone.vcpreset", textOf ("<KESTRUNE_STATE/>"));
+    const auto entry = *library.find ("Gone");
+    file.deleteFile();
+    EXPECT_EQ (session.load (entry), "its file is gone");
+}
+
+TEST_F (PresetFolder, AnUnreadableFileIsRefused)
+{
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads files whatever their permissions";
-    scratch.write ("Locked.vcpreset", textOf ("<KESTRUNE_STATE/>"));
+    const auto file = scratch.write ("Locked.vcpreset", textOf ("<KESTRUNE_STATE/>"));
     chmod (file.getFullPathName().toRawUTF8(), 0);
-    EXPECT_TRUE (session.load (entry).isNotEmpty());
+    EXPECT_EQ (session.load (*library.find ("Locked")), "the file cannot be read");
 }
 } // namespace preset_test

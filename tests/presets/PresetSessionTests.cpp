@@ -123,6 +123,20 @@ TEST_F (PresetLoading, AUserPresetBringsBackTheSettingItSaved)
     EXPECT_FLOAT_EQ (other.getValueTree().getRawParameterValue ("clean_volume")->load(), 7.5f);
 }
 
+TEST_F (PresetLoading, APresetNeitherKeepsNorChangesTheEditorSize)
+{
+    processor.setEditorScale (1.5f);
+    ASSERT_TRUE (session.saveCurrent ("Wide Window").succeeded());
+    const auto file = scratch.presetFolder().getChildFile ("Wide Window.vcpreset");
+    EXPECT_FALSE (file.loadFileAsString().contains ("editorWidth"));
+
+    // A file written by hand (or by an older save) with a size in it: the size stays the window's.
+    file.replaceWithText (file.loadFileAsString().replace ("presetName=", "editorWidth=\"1880\" editorHeight=\"1120\" presetName="));
+    processor.setEditorScale (1.0f);
+    load ("Wide Window");
+    EXPECT_FLOAT_EQ (processor.getEditorScale(), 1.0f);
+}
+
 TEST_F (PresetLoading, PreviousAndNextStepThroughTheListAndWrapAround)
 {
     ASSERT_TRUE (session.saveCurrent ("Zed").succeeded()); // the last in the list

@@ -1,5 +1,6 @@
 // libFuzzer over the state restore: any bytes a host hands back must neither crash nor
-// trip the sanitizers, and whatever the plug-in then holds, its save must bring back.
+// trip the sanitizers, and whatever the plug-in then holds, its save must bring back. The
+// loader runs, so that copies of user IRs in the state are decoded as a restore decodes them.
 
 #include "plugin/CleanAmpProcessor.h"
 
@@ -18,18 +19,20 @@ struct Snapshot
     std::vector<std::uint32_t> parameterBits;
     bool anyNaN = false;
     juce::String pathA, pathB;
+    juce::String copyA, copyB; // hashes of the IR copies a save stores
 
     juce::String describe() const
     {
         juce::String text;
         for (auto bits : parameterBits)
             text << juce::String::toHexString ((int) bits) << " ";
-        return text + "| A \"" + pathA + "\" | B \"" + pathB + "\"";
+        return text + "| A \"" + pathA + "\" " + copyA + " | B \"" + pathB + "\" " + copyB;
     }
 
     bool operator== (const Snapshot& other) const
     {
-        return parameterBits == other.parameterBits && pathA == other.pathA && pathB == other.pathB;
+        return parameterBits == other.parameterBits && pathA == other.pathA && pathB == other.pathB
+               && copyA == other.copyA && copyB == other.copyB;
     }
 };
 
@@ -38,9 +41,16 @@ struct FuzzedPlugin
     juce::ScopedJuceInitialiser_GUI juce;
     CleanAmpProcessor processor;
 
+    FuzzedPlugin() { processor.getIRLoader().prepare ({ 48000.0, 512, 2 }); }
+
     void restore (const void* data, std::size_t size)
     {
         processor.setStateInformation (data, (int) juce::jmin (size, (std::size_t) INT32_MAX));
+        if (! processor.getIRLoader().waitForPendingLoads (10000))
+        {
+            std::fprintf (stderr, "the loader did not settle\n");
+            std::abort();
+        }
     }
 
     juce::MemoryBlock save()
@@ -64,6 +74,13 @@ struct FuzzedPlugin
         auto& loader = processor.getIRLoader();
         s.pathA = loader.getFilePath (Slot::A);
         s.pathB = loader.getFilePath (Slot::B);
+        const auto hashOf = [&loader] (Slot slot)
+        {
+            const auto copy = loader.getEmbeddedIR (slot);
+            return copy != nullptr ? copy->sha256 : juce::String();
+        };
+        s.copyA = hashOf (Slot::A);
+        s.copyB = hashOf (Slot::B);
         return s;
     }
 };

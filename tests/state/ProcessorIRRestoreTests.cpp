@@ -68,11 +68,13 @@ protected:
 
     void restore (const juce::MemoryBlock& state) { processor.setStateInformation (state.getData(), (int) state.getSize()); }
 
-    /** This processor's own save with slot paths and stock choices replaced. */
+    /** This processor's own save with slot paths and stock choices replaced, and without
+        copies of the IRs, as states were saved before they carried them. */
     juce::MemoryBlock stateWith (const std::optional<juce::String>& irAPath, const std::optional<juce::String>& irBPath,
                                  int stockA, int stockB)
     {
         auto root = rootOf (save());
+        root->deleteAllChildElementsWithTagName ("EMBEDDED_IR");
         const auto setPath = [&] (const char* name, const std::optional<juce::String>& path)
         {
             if (path.has_value())

@@ -1,8 +1,9 @@
 // editor-snapshot: renders the Velmora Clean editor to a PNG without opening a window.
 //
-//   editor-snapshot [--out editor.png] [--scale 1|2] [--size 0.75..2] [--sag <dB>] [--play]
+//   editor-snapshot [--out editor.png] [--scale 1|2] [--size 0.75..2] [--sag <dB>] [--play] [--preset NAME]
 //
-// The editor belongs to a freshly made processor in its default state. --scale renders the
+// The editor belongs to a freshly made processor in its default state, or in the factory or
+// user preset given. --scale renders the
 // picture at that pixel density (as a HiDPI screen would); --size resizes the editor as a user
 // or host does, to that fraction of 940 x 560. --sag shows the supply meter at that reading
 // instead of the processor's (0 dB before any audio has run). --play runs a second of a
@@ -11,6 +12,7 @@
 
 #include "plugin/CleanAmpProcessor.h"
 #include "ui/AmpEditorBase.h"
+#include "ui/presets/PresetSession.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,6 +28,7 @@ struct Options
     float size = 1.0f;
     std::optional<float> sagDb;
     bool play = false;
+    juce::String presetName;
 };
 
 std::optional<Options> parseOptions (const juce::StringArray& args)
@@ -56,6 +59,8 @@ std::optional<Options> parseOptions (const juce::StringArray& args)
             options.size = value.getFloatValue();
         else if (name == "--sag" && value.containsOnly ("-+0123456789.") && value.containsAnyOf ("0123456789"))
             options.sagDb = value.getFloatValue();
+        else if (name == "--preset" && value.isNotEmpty())
+            options.presetName = value;
         else
             return std::nullopt;
     }
@@ -107,12 +112,23 @@ int main (int argc, char** argv)
     const auto options = parseOptions (args);
     if (! options)
     {
-        std::cerr << "usage: editor-snapshot [--out file.png] [--scale 1|2] [--size 0.75..2] [--sag dB] [--play]\n";
+        std::cerr << "usage: editor-snapshot [--out file.png] [--scale 1|2] [--size 0.75..2] [--sag dB] [--play] [--preset NAME]\n";
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
     CleanAmpProcessor processor;
+    if (options->presetName.isNotEmpty())
+    {
+        amp_ui::presets::PresetSession session (processor);
+        const auto preset = session.getLibrary().find (options->presetName);
+        const auto problem = preset ? session.load (*preset) : juce::String ("there is no such preset");
+        if (problem.isNotEmpty())
+        {
+            std::cerr << "editor-snapshot: preset " << options->presetName << ": " << problem << "\n";
+            return 2;
+        }
+    }
     if (options->play)
         playTestSignal (processor);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());

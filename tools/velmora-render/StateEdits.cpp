@@ -17,6 +17,21 @@ std::unique_ptr<juce::XmlElement> parseState (const juce::MemoryBlock& bytes)
     return xml;
 }
 
+// A slot given a new file keeps no copy of the IR it had: the copy is what plays where its
+// file does not load, and it belongs to the old file.
+void setUserFile (juce::XmlElement& root, const char* pathAttribute, const char* slotName, const juce::File& file)
+{
+    root.setAttribute (pathAttribute, file.getFullPathName());
+
+    for (auto* child = root.getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+        if (child->getTagName() == "EMBEDDED_IR" && child->getStringAttribute ("slot") == slotName)
+            root.removeChildElement (child, true);
+        child = next;
+    }
+}
+
 juce::XmlElement& parameterElement (juce::XmlElement& root, const juce::String& id)
 {
     for (auto* child : root.getChildWithTagNameIterator ("PARAM"))
@@ -45,9 +60,9 @@ juce::MemoryBlock applyStateEdits (const juce::MemoryBlock& pluginState, const S
         parameterElement (*root, id).setAttribute ("value", (double) value);
 
     if (edits.irA != juce::File())
-        root->setAttribute ("irAPath", edits.irA.getFullPathName());
+        setUserFile (*root, "irAPath", "A", edits.irA);
     if (edits.irB != juce::File())
-        root->setAttribute ("irBPath", edits.irB.getFullPathName());
+        setUserFile (*root, "irBPath", "B", edits.irB);
 
     juce::MemoryBlock edited;
     juce::AudioProcessor::copyXmlToBinary (*root, edited);

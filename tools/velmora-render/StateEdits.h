@@ -14,7 +14,8 @@ struct StateEdits
 };
 
 /** The plug-in's own state bytes with the edits made: each parameter's "value", and the
-    user IR paths "irAPath" / "irBPath". Throws RenderError when `pluginState` is not a
+    user IR paths "irAPath" / "irBPath" (a slot given a file loses the copy of its old IR).
+    Throws RenderError when `pluginState` is not a
     Velmora Clean state. */
 juce::MemoryBlock applyStateEdits (const juce::MemoryBlock& pluginState, const StateEdits& edits);
 

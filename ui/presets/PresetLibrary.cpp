@@ -7,11 +7,6 @@ namespace amp_ui::presets
 {
 namespace
 {
-    juce::String quoted (const juce::String& name)
-    {
-        return juce::String::fromUTF8 ("\xe2\x80\x9c") + name + juce::String::fromUTF8 ("\xe2\x80\x9d");
-    }
-
     PresetOutcome failed (const juce::String& problem) { return { {}, problem }; }
 
     PresetEntry userEntry (const juce::File& file) { return { file.getFileNameWithoutExtension(), false, -1, file }; }
@@ -48,7 +43,7 @@ PresetLibrary::Listing PresetLibrary::list() const
             listing.skipped.push_back ({ file, "a folder, not a preset file" });
         else if (sameName != listing.presets.end())
             listing.skipped.push_back ({ file, sameName->isFactory ? "has the name of a factory preset"
-                                                                   : "differs from " + quoted (sameName->name)
+                                                                   : "differs from " + quotedName (sameName->name)
                                                                          + " only in letter case" });
         else
             listing.presets.push_back (userEntry (file));
@@ -116,7 +111,7 @@ PresetOutcome PresetLibrary::checkNewName (const juce::String& typedName) const
     if (name.isEmpty())
         return failed ("Give the preset a name with at least one letter or digit.");
     if (isFactoryName (name))
-        return failed (quoted (name) + " is a factory preset; choose another name.");
+        return failed (quotedName (name) + " is a factory preset; choose another name.");
 
     // An existing preset of that name (in any letter case) keeps its file and its spelling.
     if (auto existing = findUserPreset (name))
@@ -130,7 +125,7 @@ PresetOutcome PresetLibrary::save (const juce::String& typedName, const juce::Me
     if (! outcome.succeeded())
         return outcome;
 
-    const auto text = presetTextFromState (stateBytes);
+    const auto text = presetTextFromProcessorState (stateBytes);
     if (text.isEmpty())
         return failed ("The plug-in gave no state to save.");
 
@@ -140,13 +135,13 @@ PresetOutcome PresetLibrary::save (const juce::String& typedName, const juce::Me
     if (! catalogue.userFolder.createDirectory())
         return failed ("The preset folder " + catalogue.userFolder.getFullPathName() + " cannot be made.");
     if (file.isDirectory())
-        return failed ("A folder named " + quoted (file.getFileName()) + " is in the way in the preset folder.");
+        return failed ("A folder named " + quotedName (file.getFileName()) + " is in the way in the preset folder.");
 
     // Written beside the target and moved over it: a failed write leaves the old preset, and a
     // link in the folder is replaced rather than followed.
     juce::TemporaryFile temporary (file);
     if (! temporary.getFile().replaceWithData (text.getData(), text.getSize()) || ! temporary.overwriteTargetFileWithTemporary())
-        return failed ("The preset " + quoted (outcome.preset.name) + " cannot be written in "
+        return failed ("The preset " + quotedName (outcome.preset.name) + " cannot be written in "
                        + catalogue.userFolder.getFullPathName() + ".");
     return outcome;
 }
@@ -156,7 +151,7 @@ PresetOutcome PresetLibrary::rename (const PresetEntry& preset, const juce::Stri
     if (preset.isFactory)
         return failed ("Factory presets cannot be renamed.");
     if (! preset.file.existsAsFile())
-        return failed ("The preset " + quoted (preset.name) + " is no longer in the preset folder.");
+        return failed ("The preset " + quotedName (preset.name) + " is no longer in the preset folder.");
 
     auto outcome = checkNewName (typedName);
     if (! outcome.succeeded())
@@ -165,9 +160,9 @@ PresetOutcome PresetLibrary::rename (const PresetEntry& preset, const juce::Stri
     // Only a change of letter case may land on the preset's own file.
     const auto target = catalogue.userFolder.getChildFile (presetNameForFile (typedName) + presetFileExtension);
     if (outcome.preset.file.existsAsFile() && outcome.preset.file != preset.file)
-        return failed ("A preset named " + quoted (outcome.preset.name) + " already exists.");
+        return failed ("A preset named " + quotedName (outcome.preset.name) + " already exists.");
     if (! preset.file.moveFileTo (target))
-        return failed ("The preset " + quoted (preset.name) + " cannot be renamed.");
+        return failed ("The preset " + quotedName (preset.name) + " cannot be renamed.");
     return { userEntry (target), {} };
 }
 
@@ -176,9 +171,9 @@ PresetOutcome PresetLibrary::remove (const PresetEntry& preset)
     if (preset.isFactory)
         return failed ("Factory presets cannot be deleted.");
     if (preset.file.getParentDirectory() != catalogue.userFolder || ! preset.file.existsAsFile())
-        return failed ("The preset " + quoted (preset.name) + " is no longer in the preset folder.");
+        return failed ("The preset " + quotedName (preset.name) + " is no longer in the preset folder.");
     if (! preset.file.deleteFile())
-        return failed ("The preset " + quoted (preset.name) + " cannot be deleted.");
+        return failed ("The preset " + quotedName (preset.name) + " cannot be deleted.");
     return { preset, {} };
 }
 } // namespace amp_ui::presets

@@ -68,8 +68,8 @@ public:
 
     const PresetCatalogue& getCatalogue() const noexcept { return catalogue; }
 
-    /** Preset files larger than this are refused before they are read. A state with two
-        embedded 2 s stereo IRs at 192 kHz is about 8 MB; this leaves room above that. */
+    /** Preset files larger than this are refused before they are read. A state carrying the
+        copies of two 2 s stereo 96 kHz user IRs is about 3 MB; this leaves room above that. */
     static constexpr juce::int64 maxPresetFileBytes = 16 * 1024 * 1024;
 
 private:

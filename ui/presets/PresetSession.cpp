@@ -134,8 +134,8 @@ PresetSession::Snapshot PresetSession::snapshotOfState (const juce::MemoryBlock&
     if (xml == nullptr)
         return snapshot;
 
-    snapshot.irAPath = xml->getStringAttribute ("irAPath");
-    snapshot.irBPath = xml->getStringAttribute ("irBPath");
+    snapshot.irAPath = xml->getStringAttribute (stateNames::irAPath);
+    snapshot.irBPath = xml->getStringAttribute (stateNames::irBPath);
 
     for (auto* parameter : processor.getParameters())
     {
@@ -145,9 +145,10 @@ PresetSession::Snapshot PresetSession::snapshotOfState (const juce::MemoryBlock&
 
         // A parameter the state lacks takes its default on restore.
         auto value = ranged->getDefaultValue();
-        for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
-            if (child->getStringAttribute ("id") == ranged->getParameterID() && child->hasAttribute ("value"))
-                value = restoredNormalisedValue (*ranged, (float) child->getDoubleAttribute ("value"));
+        for (auto* child : xml->getChildWithTagNameIterator (stateNames::parameter))
+            if (child->getStringAttribute (stateNames::parameterId) == ranged->getParameterID()
+                && child->hasAttribute (stateNames::parameterValue))
+                value = restoredNormalisedValue (*ranged, (float) child->getDoubleAttribute (stateNames::parameterValue));
         snapshot.normalisedValues.push_back (value);
     }
     return snapshot;

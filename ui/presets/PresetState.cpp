@@ -31,19 +31,30 @@ namespace
     }
 
     CheckedState refused (const juce::String& problem) { return { {}, problem }; }
+
+    void removeWindowAttributes (juce::XmlElement& root)
+    {
+        for (auto* name : windowAttributes)
+            root.removeAttribute (name);
+    }
 } // namespace
+
+juce::String quotedName (const juce::String& name)
+{
+    return juce::String::fromUTF8 ("\xe2\x80\x9c") + name + juce::String::fromUTF8 ("\xe2\x80\x9d");
+}
 
 CheckedState stateForFactoryPreset (const FactoryPreset& preset, const juce::Identifier& stateType)
 {
     juce::XmlElement root (stateType);
-    root.setAttribute ("irAPath", juce::String());
-    root.setAttribute ("irBPath", juce::String());
+    root.setAttribute (stateNames::irAPath, juce::String());
+    root.setAttribute (stateNames::irBPath, juce::String());
     root.setAttribute (presetNameAttribute, preset.name);
     for (const auto& setting : preset.settings)
     {
-        auto* parameter = root.createNewChildElement ("PARAM");
-        parameter->setAttribute ("id", setting.parameterId);
-        parameter->setAttribute ("value", (double) setting.value);
+        auto* parameter = root.createNewChildElement (stateNames::parameter);
+        parameter->setAttribute (stateNames::parameterId, setting.parameterId);
+        parameter->setAttribute (stateNames::parameterValue, (double) setting.value);
     }
     return wrapXml (root);
 }
@@ -67,6 +78,7 @@ CheckedState stateFromPresetText (const juce::MemoryBlock& xmlText, const juce::
         return refused ("the file is damaged: an element repeats an attribute");
 
     xml->setAttribute (presetNameAttribute, presetName);
+    removeWindowAttributes (*xml);
     return wrapXml (*xml);
 }
 
@@ -81,5 +93,14 @@ juce::MemoryBlock presetTextFromState (const juce::MemoryBlock& stateBytes)
     if (length == 0 || stateHeaderBytes + length > stateBytes.getSize())
         return {};
     return { data + stateHeaderBytes, length };
+}
+
+juce::MemoryBlock presetTextFromProcessorState (const juce::MemoryBlock& stateBytes)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (stateBytes.getData(), (int) stateBytes.getSize());
+    if (xml == nullptr)
+        return {};
+    removeWindowAttributes (*xml);
+    return presetTextFromState (wrapXml (*xml).bytes);
 }
 } // namespace amp_ui::presets

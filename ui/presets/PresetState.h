@@ -9,6 +9,23 @@ namespace amp_ui::presets
 /** The saved state's root attribute that names the preset the setting came from. */
 inline const juce::Identifier presetNameAttribute { "presetName" };
 
+/** The rest of the saved state's names that presets read and write. */
+namespace stateNames
+{
+    inline const char* const irAPath = "irAPath";
+    inline const char* const irBPath = "irBPath";
+    inline const char* const parameter = "PARAM";
+    inline const char* const parameterId = "id";
+    inline const char* const parameterValue = "value";
+} // namespace stateNames
+
+/** Root attributes a preset neither keeps nor restores: the editor's size belongs to the
+    project and the window, not to a sound. */
+inline const char* const windowAttributes[] = { "editorWidth", "editorHeight" };
+
+/** A name in curly quotes, as messages show it. */
+juce::String quotedName (const juce::String& name);
+
 /** A preset's state, or why there is none. */
 struct CheckedState
 {
@@ -24,11 +41,15 @@ CheckedState stateForFactoryPreset (const FactoryPreset& preset, const juce::Ide
 
 /** `xmlText` (a preset file's content: the saved state's XML text) wrapped as state bytes,
     after the checks setStateInformation makes (the same input checks, the root tag), with the
-    root's preset name set to `presetName`. A refused text gives a problem a user can act on. */
+    root's preset name set to `presetName` and without the window attributes. A refused text
+    gives a problem a user can act on. */
 CheckedState stateFromPresetText (const juce::MemoryBlock& xmlText, const juce::Identifier& stateType,
                                   const juce::String& presetName);
 
 /** The XML text inside wrapped state bytes, as a preset file holds it; empty when the bytes
     are no wrapping. */
 juce::MemoryBlock presetTextFromState (const juce::MemoryBlock& stateBytes);
+
+/** The processor's saved state as a preset keeps it: the window attributes removed. */
+juce::MemoryBlock presetTextFromProcessorState (const juce::MemoryBlock& stateBytes);
 } // namespace amp_ui::presets

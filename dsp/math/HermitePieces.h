@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <type_traits>
+
+#include "dsp/math/Lanes2.h"
+
+namespace amp_dsp::math
+{
+/** A function's value, slope and curvature at one point. */
+struct HermiteKnot
+{
+    double value, slope, curvature;
+};
+
+/** A smooth function on [start, start + numPieces / piecesPerUnit) as quintic Hermite pieces
+    between equally spaced knots, each matching the function's value, slope and curvature at
+    both its ends: the result is continuous to the curvature, and within a piece of width h
+    its error is about h^6 / 46080 times the function's sixth derivative (its slope's about
+    h^5 / 1000 times it). Built once (off the audio thread); evaluating one point is a table
+    read and a degree-5 polynomial. Sample is double or Lanes2, each lane exactly the scalar
+    result; the caller keeps the points inside the range. */
+template <int numPieces>
+class HermitePieces
+{
+public:
+    /** knotAt (i) gives the knot at start + i / piecesPerUnit, i = 0..numPieces. */
+    template <typename KnotAt>
+    HermitePieces (double rangeStart, int piecesPerUnit, const KnotAt& knotAt)
+        : start (rangeStart), scale ((double) piecesPerUnit)
+    {
+        const auto h = 1.0 / piecesPerUnit;
+        auto left = knotAt (0);
+        for (int i = 0; i < numPieces; ++i)
+        {
+            const auto right = knotAt (i + 1);
+            // In s = (t - knot) / h: value, slope h f' and curvature h^2 f'' at s = 0 and 1.
+            const auto a = right.value - left.value - h * left.slope - 0.5 * h * h * left.curvature;
+            const auto b = h * right.slope - h * left.slope - h * h * left.curvature;
+            const auto c = h * h * right.curvature - h * h * left.curvature;
+            coefficients[(size_t) i] = { left.value, h * left.slope, 0.5 * h * h * left.curvature,
+                                         10.0 * a - 4.0 * b + 0.5 * c, -15.0 * a + 7.0 * b - c, 6.0 * a - 3.0 * b + 0.5 * c };
+            left = right;
+        }
+    }
+
+    template <typename Sample>
+    Sample operator() (Sample t) const noexcept
+    {
+        const auto scaled = (t - start) * scale;
+        const auto index = pieceIndex (scaled);
+        const auto s = scaled - index;
+        const auto c = [&] (size_t k)
+        {
+            if constexpr (std::is_same_v<Sample, double>)
+                return coefficients[(size_t) index][k];
+            else
+                return lanes2 (coefficients[(size_t) index[0]][k], coefficients[(size_t) index[1]][k]);
+        };
+        return ((((c (5) * s + c (4)) * s + c (3)) * s + c (2)) * s + c (1)) * s + c (0);
+    }
+
+private:
+    // Points lie at or after the start: truncation is the floor.
+    static double pieceIndex (double scaled) noexcept { return (double) (size_t) scaled; }
+    static Lanes2 pieceIndex (Lanes2 scaled) noexcept { return lanes2 (pieceIndex (scaled[0]), pieceIndex (scaled[1])); }
+
+    double start;
+    double scale;
+    std::array<std::array<double, 6>, numPieces> coefficients {};
+};
+} // namespace amp_dsp::math
