@@ -251,6 +251,9 @@ TEST_F (PresetBarTest, TheSystemWindowsSaveConfirmAndCloseWithTheEditor)
     };
 
     click ("preset:save");
+    // Typing goes straight into the name field, its suggestion selected to be typed over.
+    ASSERT_NE (openAlertWindow(), nullptr);
+    EXPECT_TRUE (pumpMessagesUntil ([] { return openAlertWindow()->getTextEditor ("name")->hasKeyboardFocus (false); }, 1000));
     typeAndPress (openAlertWindow(), "Typed In A Window");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return presetFile ("Typed In A Window").existsAsFile(); }, 3000));
 
