@@ -50,6 +50,13 @@ namespace
     {
         return [&processor] { return processor.getSagDb(); };
     }
+
+    // One WAV file, as the file chooser and the arrows offer; anything else would replace the
+    // slot's file with one that cannot play.
+    bool isOneWavFile (const juce::StringArray& files)
+    {
+        return files.size() == 1 && juce::File (files[0]).hasFileExtension ("wav");
+    }
 } // namespace
 
 AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juce::String& titleText,
@@ -510,7 +517,7 @@ void AmpEditorBase::stepSlot (Slot slot, int direction)
     stock->endChangeGesture();
 }
 
-bool AmpEditorBase::isInterestedInFileDrag (const juce::StringArray& files) { return files.size() == 1; }
+bool AmpEditorBase::isInterestedInFileDrag (const juce::StringArray& files) { return isOneWavFile (files); }
 
 std::optional<AmpEditorBase::Slot> AmpEditorBase::slotUnder (int x, int y) const
 {
@@ -538,7 +545,7 @@ void AmpEditorBase::fileDragExit (const juce::StringArray&) { showDropTarget (st
 void AmpEditorBase::filesDropped (const juce::StringArray& files, int x, int y)
 {
     showDropTarget (std::nullopt);
-    if (files.size() != 1)
+    if (! isOneWavFile (files))
         return;
 
     if (const auto slot = slotUnder (x, y))
