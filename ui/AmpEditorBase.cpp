@@ -465,6 +465,7 @@ void AmpEditorBase::refreshStatusLine (Slot slot, juce::Label& label)
     status.displayName = loader.getDisplayName (slot);
     status.sampleRate = loader.getIRSampleRate (slot);
     status.lengthMs = loader.getIRLengthMs (slot);
+    status.loading = loader.isLoading (slot);
     status.levelMatch = loader.getLevelMatch (slot);
     status.levelMatchGainDb = loader.getLevelMatchGainDb (slot);
     status.sourceNote = loader.getSourceNote (slot);

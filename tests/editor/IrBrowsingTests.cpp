@@ -292,6 +292,19 @@ TEST_F (IrSlotHandling, ADroppedFileThatIsNotAWavLeavesThePreviousIRPlaying)
     EXPECT_EQ (processor.getIRLoader().getIRSampleRate (Slot::A), 48000);
 }
 
+// A host that has not prepared the plug-in yet (or a Standalone without an audio device)
+// leaves a chosen file unbuilt: the line says so rather than giving the previous IR's figures.
+TEST_F (EditorFixture, AChosenFileReadsLoadingUntilItsIRIsBuilt)
+{
+    ImpulseFile impulse ("later.wav");
+    const auto status = [this] { return control<juce::Label> ("ir_a:status").getText(); };
+    processor.getIRLoader().requestFileIR (Slot::A, impulse.file);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return status() == "IR A: later.wav (loading)"; }, 2000)) << status();
+
+    processor.prepareToPlay (48000.0, 512);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return status() == "IR A: later.wav (48000 Hz, 5 ms)"; }, 3000)) << status();
+}
+
 TEST_F (IrSlotHandling, ArrowsStepThroughTheWavFilesOfTheFolderByNameWrappingAround)
 {
     ImpulseFile impulse ("b.wav");
