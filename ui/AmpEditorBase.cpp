@@ -50,6 +50,13 @@ namespace
     {
         return [&processor] { return processor.getSagDb(); };
     }
+
+    // One WAV file, as the file chooser and the arrows offer; anything else would replace the
+    // slot's file with one that cannot play.
+    bool isOneWavFile (const juce::StringArray& files)
+    {
+        return files.size() == 1 && juce::File (files[0]).hasFileExtension ("wav");
+    }
 } // namespace
 
 AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juce::String& titleText,
@@ -458,6 +465,7 @@ void AmpEditorBase::refreshStatusLine (Slot slot, juce::Label& label)
     status.displayName = loader.getDisplayName (slot);
     status.sampleRate = loader.getIRSampleRate (slot);
     status.lengthMs = loader.getIRLengthMs (slot);
+    status.loading = loader.isLoading (slot);
     status.levelMatch = loader.getLevelMatch (slot);
     status.levelMatchGainDb = loader.getLevelMatchGainDb (slot);
     status.sourceNote = loader.getSourceNote (slot);
@@ -510,7 +518,7 @@ void AmpEditorBase::stepSlot (Slot slot, int direction)
     stock->endChangeGesture();
 }
 
-bool AmpEditorBase::isInterestedInFileDrag (const juce::StringArray& files) { return files.size() == 1; }
+bool AmpEditorBase::isInterestedInFileDrag (const juce::StringArray& files) { return isOneWavFile (files); }
 
 std::optional<AmpEditorBase::Slot> AmpEditorBase::slotUnder (int x, int y) const
 {
@@ -538,7 +546,7 @@ void AmpEditorBase::fileDragExit (const juce::StringArray&) { showDropTarget (st
 void AmpEditorBase::filesDropped (const juce::StringArray& files, int x, int y)
 {
     showDropTarget (std::nullopt);
-    if (files.size() != 1)
+    if (! isOneWavFile (files))
         return;
 
     if (const auto slot = slotUnder (x, y))

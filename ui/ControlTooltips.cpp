@@ -5,10 +5,14 @@ namespace amp_ui
 {
 namespace
 {
-    juce::String numberText (float value, float interval)
+    // A range's ends as a user reads them off a scale ("0 to 10", "-24 to 24 dB"), not at the
+    // precision of the parameter's step.
+    juce::String numberText (float value)
     {
-        const auto decimals = interval >= 1.0f || interval <= 0.0f ? 0 : (interval >= 0.1f ? 1 : (interval >= 0.01f ? 2 : 3));
-        return juce::String (value, decimals);
+        auto text = juce::String (value, 3);
+        if (text.containsChar ('.'))
+            text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+        return text == "-0" ? juce::String ("0") : text;
     }
 
     juce::String rangeText (const juce::RangedAudioParameter& parameter)
@@ -20,7 +24,7 @@ namespace
 
         const auto& range = parameter.getNormalisableRange();
         const auto unit = parameter.getLabel().isNotEmpty() ? " " + parameter.getLabel() : juce::String();
-        return numberText (range.start, range.interval) + " to " + numberText (range.end, range.interval) + unit;
+        return numberText (range.start) + " to " + numberText (range.end) + unit;
     }
 } // namespace
 

@@ -31,6 +31,8 @@ juce::String irStatusLine (const IRSlotStatus& status)
     if (status.filePath.isEmpty())
         return status.prefix + status.displayName + " (" + rate + ")";
 
+    if (status.loading)
+        return status.prefix + playingName (status) + " (loading)";
     auto details = (note.origin == Origin::userFileChangedSinceSave ? "changed since saved, " : "") + rate + ", "
                    + juce::String (status.lengthMs) + " ms";
     if (status.levelMatch)

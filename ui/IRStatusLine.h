@@ -14,6 +14,7 @@ struct IRSlotStatus
     juce::String displayName; // the loader's name for the slot
     int sampleRate = 0;
     int lengthMs = 0;
+    bool loading = false;     // the slot's new IR is not built yet
     bool levelMatch = false;
     float levelMatchGainDb = 0.0f;
     juce::String missingFileName; // a file asked for that was not there
@@ -25,6 +26,7 @@ struct IRSlotStatus
     "IR B: name.wav missing, playing 1x12 Open Alnico" when the file asked for or saved with
     the project was not there; "IR B: name.wav (embedded copy)" when a restored project plays
     the copy saved with it, and "(changed since saved, ...)" before the details when its file
-    no longer holds the audio saved. */
+    no longer holds the audio saved; "IR B: name.wav (loading)" until a chosen file's IR is
+    built (the rate and length known before are the previous IR's). */
 juce::String irStatusLine (const IRSlotStatus& status);
 } // namespace amp_ui

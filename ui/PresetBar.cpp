@@ -103,10 +103,11 @@ void PresetBar::refreshName()
     const auto textWidth = nameLabel.getBorderSize().subtractedFrom (nameLabel.getLocalBounds()).getWidth();
     const auto text = fitted (name, marker, nameLabel.getFont(), textWidth);
     if (text != nameLabel.getText())
-    {
         nameLabel.setText (text, juce::dontSendNotification);
-        nameButton.setTooltip (shownName);
-    }
+    // The whole name, which the field may have cut, and what a click on it does.
+    const auto tooltip = shownName + ": click for the factory and user presets, and to save, rename or delete";
+    if (tooltip != nameButton.getTooltip())
+        nameButton.setTooltip (tooltip);
 }
 
 void PresetBar::showPresetMenu()

@@ -38,6 +38,12 @@ namespace
                                                  onEntered (prompt->getTextEditorContents (nameField));
                                          }),
                                      true);
+            // The window takes the focus itself; the name is what the user came to type.
+            if (auto* field = prompt->getTextEditor (nameField))
+            {
+                field->grabKeyboardFocus();
+                field->selectAll();
+            }
         }
 
         void confirm (juce::Component& owner, const juce::String& title, const juce::String& question,

@@ -95,6 +95,13 @@ juce::String DualIRLoader::getDisplayName (Slot slot) const
 
 int DualIRLoader::getIRSampleRate (Slot slot) const { return slotState (slot).irSampleRate.load(); }
 
+bool DualIRLoader::isLoading (Slot slot) const
+{
+    const std::lock_guard<std::mutex> lock (requestMutex);
+    const auto& s = slotState (slot);
+    return s.request.pending || s.loadInFlight;
+}
+
 int DualIRLoader::getIRLengthMs (Slot slot) const
 {
     const std::lock_guard<std::mutex> lock (requestMutex);

@@ -64,6 +64,10 @@ public:
     juce::String getDisplayName (Slot slot) const;
     int getIRSampleRate (Slot slot) const;
 
+    /** True while a request for the slot waits for the worker or is being built: until then
+        the rate and length above are still those of the IR before it. */
+    bool isLoading (Slot slot) const;
+
     /** The loaded IR's length at its own rate (after the two-second cut), in milliseconds. */
     int getIRLengthMs (Slot slot) const;
 

@@ -273,13 +273,36 @@ TEST_F (IrSlotHandling, ADroppedFileThatIsNotAWavLeavesThePreviousIRPlaying)
     drop (impulse.file, { 100, 460 });
     waitForStatusRefresh (Slot::A, "IR A: good.wav (48000 Hz, 5 ms)");
 
+    // A file that is not named as a WAV is refused at the drop: the slot keeps its file.
     const auto text = impulse.folder.getFile().getChildFile ("notes.txt");
     ASSERT_TRUE (text.replaceWithText ("not audio"));
+    EXPECT_FALSE (ampEditor().isInterestedInFileDrag ({ text.getFullPathName() }));
+    EXPECT_TRUE (ampEditor().isInterestedInFileDrag ({ impulse.folder.getFile().getChildFile ("LOUD.WAV").getFullPathName() }));
     drop (text, { 100, 460 });
+    EXPECT_EQ (fileName (Slot::A), "good.wav");
+    waitForStatusRefresh (Slot::A, "IR A: good.wav (48000 Hz, 5 ms)");
+
+    // One that is named so but holds no audio reaches the loader, whose worker drops it:
+    // the engine, rate and length of good.wav stay.
+    const auto broken = impulse.folder.getFile().getChildFile ("broken.wav");
+    ASSERT_TRUE (broken.replaceWithText ("not audio"));
+    drop (broken, { 100, 460 });
     ASSERT_TRUE (processor.getIRLoader().waitForPendingLoads (5000));
-    // The worker dropped the request: the engine, rate and length of good.wav stay.
     EXPECT_EQ (processor.getIRLoader().getIRLengthMs (Slot::A), 5);
     EXPECT_EQ (processor.getIRLoader().getIRSampleRate (Slot::A), 48000);
+}
+
+// A host that has not prepared the plug-in yet (or a Standalone without an audio device)
+// leaves a chosen file unbuilt: the line says so rather than giving the previous IR's figures.
+TEST_F (EditorFixture, AChosenFileReadsLoadingUntilItsIRIsBuilt)
+{
+    ImpulseFile impulse ("later.wav");
+    const auto status = [this] { return control<juce::Label> ("ir_a:status").getText(); };
+    processor.getIRLoader().requestFileIR (Slot::A, impulse.file);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return status() == "IR A: later.wav (loading)"; }, 2000)) << status();
+
+    processor.prepareToPlay (48000.0, 512);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return status() == "IR A: later.wav (48000 Hz, 5 ms)"; }, 3000)) << status();
 }
 
 TEST_F (IrSlotHandling, ArrowsStepThroughTheWavFilesOfTheFolderByNameWrappingAround)

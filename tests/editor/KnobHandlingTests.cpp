@@ -70,12 +70,14 @@ TEST_F (KnobHandling, TheWheelTurnsEveryKnobAndShiftDragsTenTimesFiner)
 TEST_F (KnobHandling, EveryControlNamesItselfItsRangeAndItsJobInATooltip)
 {
     const std::pair<const char*, const char*> expectedStarts[] = {
-        { "input_gain", "Input Gain (-24.0 to 24.0 dB): level into the amplifier" },
+        { "input_gain", "Input Gain (-24 to 24 dB): level into the amplifier" },
         { "post_lpf", "Post LPF (3000 to 18000 Hz): " },
+        { "post_hpf", "Post HPF (40 to 200 Hz): " },
+        { "gate_threshold", "Noise Gate (-80 to -20 dB): " },
         { "os_factor", "Oversampling (2x, 4x, 8x): " },
         { "cab_bypass", "Cab Bypass (on or off): " },
-        { "ir_blend", "IR Blend (0.000 to 1.000): " },
-        { "clean_volume", "Volume (0.00 to 10.00): drive of the first triode" },
+        { "ir_blend", "IR Blend (0 to 1): " },
+        { "clean_volume", "Volume (0 to 10): drive of the first triode" },
     };
     for (const auto& [id, start] : expectedStarts)
     {

@@ -137,6 +137,9 @@ TEST_F (PresetBarTest, ALongNameIsCutButKeepsItsMarker)
     EXPECT_TRUE (label.getText().endsWith ("... *")) << label.getText();
     EXPECT_TRUE (longName.startsWith (label.getText().dropLastCharacters (5))) << label.getText();
     EXPECT_LE (label.getFont().getStringWidthFloat (label.getText()), (float) label.getWidth());
+    // The tooltip gives the whole name and says what the field is for.
+    EXPECT_TRUE (button ("preset:name").getTooltip().startsWith (longName + " *: click for the factory and user presets"))
+        << button ("preset:name").getTooltip();
 }
 
 TEST_F (PresetBarTest, ArrowsAndMenuLoadPresets)
@@ -248,6 +251,9 @@ TEST_F (PresetBarTest, TheSystemWindowsSaveConfirmAndCloseWithTheEditor)
     };
 
     click ("preset:save");
+    // Typing goes straight into the name field, its suggestion selected to be typed over.
+    ASSERT_NE (openAlertWindow(), nullptr);
+    EXPECT_TRUE (pumpMessagesUntil ([] { return openAlertWindow()->getTextEditor ("name")->hasKeyboardFocus (false); }, 1000));
     typeAndPress (openAlertWindow(), "Typed In A Window");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return presetFile ("Typed In A Window").existsAsFile(); }, 3000));
 
