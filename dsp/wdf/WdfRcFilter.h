@@ -8,6 +8,21 @@
 
 namespace amp_dsp::wdf
 {
+/** y = gain x + offset, for one sample. */
+template <typename Sample>
+struct AffineResponse
+{
+    Sample gain, offset;
+
+    Sample at (Sample x) const noexcept { return gain * x + offset; }
+
+    /** This response followed by next, as one. */
+    AffineResponse then (const AffineResponse& next) const noexcept
+    {
+        return { next.gain * gain, next.gain * offset + next.offset };
+    }
+};
+
 /** First-order RC filter as a wave digital filter: an ideal voltage source (the input)
     drives a capacitor and a resistor in series; the output is the voltage across the
     series adaptor's second port. With the capacitor first that is the resistor (a
@@ -27,21 +42,6 @@ namespace amp_dsp::wdf
     units in the last place.
 
     Layout supplies: capacitorFirst, defaultCapacitance, defaultResistance, minimumCutoffHz. */
-/** y = gain x + offset, for one sample. */
-template <typename Sample>
-struct AffineResponse
-{
-    Sample gain, offset;
-
-    Sample at (Sample x) const noexcept { return gain * x + offset; }
-
-    /** This response followed by next, as one. */
-    AffineResponse then (const AffineResponse& next) const noexcept
-    {
-        return { next.gain * gain, next.gain * offset + next.offset };
-    }
-};
-
 template <typename Layout>
 class WdfRcFilter
 {
