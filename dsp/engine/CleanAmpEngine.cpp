@@ -81,7 +81,12 @@ void CleanAmpEngine::nextFrames (CleanFrame* frames, size_t numFrames) noexcept
     }
 
     std::array<double, chunkLength> cellLevels;
-    tremolo.advance (knobs[tremSpeed].data(), cellLevels.data(), numFrames);
+    // At intensity 0 the tremolo is switched off.
+    const auto& depths = knobs[tremIntensity];
+    if (std::all_of (depths.begin(), depths.begin() + (std::ptrdiff_t) numFrames, [] (double d) { return d == 0.0; }))
+        tremolo.advanceDark (knobs[tremSpeed].data(), cellLevels.data(), numFrames);
+    else
+        tremolo.advance (knobs[tremSpeed].data(), cellLevels.data(), numFrames);
 
     for (size_t n = 0; n < numFrames; ++n)
     {

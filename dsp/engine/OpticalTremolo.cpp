@@ -70,7 +70,7 @@ double OpticalTremolo::advance (double speed) noexcept
     return level;
 }
 
-void OpticalTremolo::advance (const double* speeds, double* cellLevels, size_t numFrames) noexcept
+void OpticalTremolo::turnPhase (const double* speeds, double* phases, size_t numFrames) noexcept
 {
     for (size_t n = 0; n < numFrames; ++n)
     {
@@ -78,8 +78,20 @@ void OpticalTremolo::advance (const double* speeds, double* cellLevels, size_t n
         tremPhase += twoPi * rateHz / sampleRate;
         if (tremPhase >= twoPi)
             tremPhase -= twoPi;
-        cellLevels[n] = tremPhase;
+        phases[n] = tremPhase;
     }
+}
+
+void OpticalTremolo::advanceDark (const double* speeds, double* cellLevels, size_t numFrames) noexcept
+{
+    turnPhase (speeds, cellLevels, numFrames);
+    for (size_t n = 0; n < numFrames; ++n)
+        cellLevels[n] = followLamp (0.0);
+}
+
+void OpticalTremolo::advance (const double* speeds, double* cellLevels, size_t numFrames) noexcept
+{
+    turnPhase (speeds, cellLevels, numFrames);
 
     // The exponent narrows the bright part of each cycle into a pulse. (1 - cos p) / 2 is
     // taken as sin^2 (p / 2), which also keeps its precision near p = 0. Two frames at a
@@ -100,11 +112,6 @@ void OpticalTremolo::advance (const double* speeds, double* cellLevels, size_t n
         cellLevels[n] = lamp (cellLevels[n]);
 
     for (size_t n = 0; n < numFrames; ++n)
-    {
-        const auto lamp = cellLevels[n];
-        const auto c = lamp > optoLevel ? optoAttackCoeff : optoReleaseCoeff;
-        optoLevel = (1.0 - c) * lamp + c * optoLevel;
-        cellLevels[n] = optoLevel;
-    }
+        cellLevels[n] = followLamp (cellLevels[n]);
 }
 } // namespace amp_dsp

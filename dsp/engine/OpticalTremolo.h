@@ -21,10 +21,26 @@ public:
         between the two short recursions of the phase and the cell. */
     void advance (const double* speeds, double* cellLevels, size_t numFrames) noexcept;
 
+    /** advance while the tremolo is switched off: the LFO keeps turning, so the pulse
+        comes back in time, but the lamp is dark and the cell darkens. Saves the lamp law,
+        the costliest part, while it cannot be heard. */
+    void advanceDark (const double* speeds, double* cellLevels, size_t numFrames) noexcept;
+
     double getPhase() const noexcept { return tremPhase; }
     double getLevel() const noexcept { return optoLevel; }
 
 private:
+    /** The phase of each frame into phases. */
+    void turnPhase (const double* speeds, double* phases, size_t numFrames) noexcept;
+
+    /** The cell one frame on towards the lamp's brightness; returns its level. */
+    double followLamp (double lamp) noexcept
+    {
+        const auto c = lamp > optoLevel ? optoAttackCoeff : optoReleaseCoeff;
+        optoLevel = (1.0 - c) * lamp + c * optoLevel;
+        return optoLevel;
+    }
+
     double sampleRate = 48000.0;
     double tremPhase = 0.0;
     double optoLevel = 0.0;

@@ -58,7 +58,10 @@ public:
             else
                 return lanes2 (coefficients[(size_t) index[0]][k], coefficients[(size_t) index[1]][k]);
         };
-        return ((((c (5) * s + c (4)) * s + c (3)) * s + c (2)) * s + c (1)) * s + c (0);
+        // Estrin's scheme: three short products side by side instead of five in a row, as
+        // the point often waits on a feedback loop (the power stage's limiter).
+        const auto s2 = s * s;
+        return (c (0) + c (1) * s) + s2 * (c (2) + c (3) * s) + (s2 * s2) * (c (4) + c (5) * s);
     }
 
 private:

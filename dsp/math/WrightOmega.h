@@ -34,7 +34,11 @@ struct WrightOmega
     template <typename T>
     static T newtonStep (T x, T y) noexcept
     {
-        return y - (y - fastExp (x - y)) / (y + 1.0);
+        // The reciprocal waits only for y, so it is taken while exp is computed: the step
+        // lies on the diode roots' feedback loops. The correction is small, so its extra
+        // rounding stays far below y's last place.
+        const auto inverseSlope = 1.0 / (y + 1.0);
+        return y - (y - fastExp (x - y)) * inverseSlope;
     }
 
     template <typename T>

@@ -189,12 +189,17 @@ VELMORA_FORCE_INLINE Sample WdfPowerStage::step (LoopState<Sample>& s, const Cou
     const auto invSupply = 1.0 / supply;
     const auto limiterSlope = 2.2 / largerOf (limit, 0.2);
 
-    // Less feedback above the presence corner lifts the treble.
-    const auto presenceShelf = presenceHighPass.processWith (s.feedbackMemory, s.presenceWave);
-    const auto presenceAmount = 0.65 * presence;
-    const auto loop = ((1.0 + 0.65 * params.feedback) * params.drive * x
-                       - 0.55 * params.feedback * (s.feedbackMemory - 0.55 * presenceAmount * presenceShelf))
-                      * invSupply;
+    // Less feedback above the presence corner lifts the treble. The loop is
+    // (input - fed (memory - shelfAmount shelf)) / supply with the shelf affine in the
+    // memory (its filter's wave is known), so it is gathered into loopOffset - loopGain
+    // memory: all but one product and a sum come off the loop's path.
+    const auto shelf = presenceHighPass.responseAt (s.presenceWave);
+    const auto fed = 0.55 * params.feedback;
+    const auto shelfAmount = 0.55 * 0.65 * presence;
+    const auto loopOffset = ((1.0 + 0.65 * params.feedback) * params.drive * x + fed * shelfAmount * shelf.offset) * invSupply;
+    const auto loopGain = fed * (1.0 - shelfAmount * shelf.gain) * invSupply;
+    const auto loop = loopOffset - loopGain * s.feedbackMemory;
+    presenceHighPass.advance (s.feedbackMemory, s.presenceWave);
     const auto v = clampTo (loop, -16.0, 16.0);
 
     const auto sourceVoltage = v + 0.15 * params.expansion * v * abs (v) / (abs (v) + 1.0);
@@ -206,7 +211,11 @@ VELMORA_FORCE_INLINE Sample WdfPowerStage::step (LoopState<Sample>& s, const Cou
     // keeps its harmonics from folding back.
     const auto limited = limit * s.limiterMean.next (clipped * limiterSlope);
 
-    const auto banded = bandLowPass.processWith (bandHighPass.processWith (limited, s.bandHighWave), s.bandLowWave);
+    // The two band filters as one affine response, for the same reason.
+    const auto highResponse = bandHighPass.responseAt (s.bandHighWave);
+    const auto banded = highResponse.then (bandLowPass.responseAt (s.bandLowWave)).at (limited);
+    bandLowPass.advance (highResponse.at (limited), s.bandLowWave);
+    bandHighPass.advance (limited, s.bandHighWave);
 
     const auto target = smallerOf (1.15 * abs (limited), 1.5);
     const auto c = choose (target > s.sagEnvelope, attackCoeff, releaseCoeff);

@@ -8,6 +8,21 @@
 
 namespace amp_dsp::wdf
 {
+/** y = gain x + offset, for one sample. */
+template <typename Sample>
+struct AffineResponse
+{
+    Sample gain, offset;
+
+    Sample at (Sample x) const noexcept { return gain * x + offset; }
+
+    /** This response followed by next, as one. */
+    AffineResponse then (const AffineResponse& next) const noexcept
+    {
+        return { next.gain * gain, next.gain * offset + next.offset };
+    }
+};
+
 /** First-order RC filter as a wave digital filter: an ideal voltage source (the input)
     drives a capacitor and a resistor in series; the output is the voltage across the
     series adaptor's second port. With the capacitor first that is the resistor (a
@@ -22,7 +37,9 @@ namespace amp_dsp::wdf
     capacitor scattering of one sample, without storing every intermediate wave, and
     rearranged: the tree's own order of operations puts one more on the capacitor's
     recursion, which the power stage's feedback loop runs through three times per sample
-    (about 6 % of the engine). The two agree to a few units in the last place.
+    (about 6 % of the engine). The output is taken as gain x + offset (responseAt), so
+    that a loop's signal meets one product and a sum per filter. The two agree to a few
+    units in the last place.
 
     Layout supplies: capacitorFirst, defaultCapacitance, defaultResistance, minimumCutoffHz. */
 template <typename Layout>
@@ -67,13 +84,29 @@ public:
     template <typename Sample>
     inline Sample processWith (Sample x, Sample& wave) const noexcept
     {
-        const auto difference = x - wave;
-        const auto capacitorVoltage = wave + capacitorShare * difference;
-        wave += twiceCapacitorShare * difference;
+        const auto y = responseAt (wave).at (x);
+        advance (x, wave);
+        return y;
+    }
+
+    /** The output as an affine function of this sample's input, the capacitor's wave z
+        given: the resistor's voltage (1 - w)(x - z) for the high-pass, the capacitor's
+        w x + (1 - w) z for the low-pass. A feedback loop takes it before its input is
+        known, so the input meets one product and a sum. */
+    template <typename Sample>
+    inline AffineResponse<Sample> responseAt (Sample wave) const noexcept
+    {
         if constexpr (Layout::capacitorFirst)
-            return x - capacitorVoltage;
+            return { Sample {} + resistorShare, -(resistorShare * wave) };
         else
-            return capacitorVoltage;
+            return { Sample {} + capacitorShare, resistorShare * wave };
+    }
+
+    /** Moves the capacitor's wave on past input x: z + 2 w (x - z). */
+    template <typename Sample>
+    inline void advance (Sample x, Sample& wave) const noexcept
+    {
+        wave += twiceCapacitorShare * (x - wave);
     }
 
     void reset() noexcept
@@ -96,6 +129,7 @@ private:
     void updateCoefficients() noexcept
     {
         capacitorShare = capacitor.wdf.R / series.wdf.R;
+        resistorShare = resistor.wdf.R / series.wdf.R;
         twiceCapacitorShare = 2.0 * capacitorShare;
     }
 
@@ -120,6 +154,7 @@ private:
     Capacitor capacitor { Layout::defaultCapacitance, 48000.0 };
     Series series { firstPort(), outputElement() };
     double capacitorShare = 0.0;
+    double resistorShare = 1.0;
     double twiceCapacitorShare = 0.0;
     double capacitorWave = 0.0;
 };

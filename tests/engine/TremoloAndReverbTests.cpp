@@ -57,6 +57,42 @@ TEST (OpticalTremolo, TheCellCannotFollowFastPulsesDownToDark)
     EXPECT_GT (lowestLevelOfLastCycle (1.0), 0.1);
 }
 
+// Switched off (intensity 0) the engine skips the lamp law: the LFO must keep its time, so the
+// pulse comes back where an always-lit tremolo has it, while the cell darkens as it does after
+// a lamp goes out (34 ms) and lights again from there.
+TEST (OpticalTremolo, SwitchedOffTheCellDarkensAndThePulseStaysInTime)
+{
+    constexpr double rate = 48000.0;
+    constexpr size_t chunk = 32;
+    const auto release = std::exp (-1.0 / (0.034 * rate));
+    amp_dsp::OpticalTremolo lit, switched;
+    lit.prepare (rate);
+    switched.prepare (rate);
+    std::vector<double> speeds (chunk, 0.6), litLevels (chunk), switchedLevels (chunk);
+
+    const auto litSeconds = [&] (double seconds, bool dark)
+    {
+        for (int c = 0; c < (int) (seconds * rate / chunk); ++c)
+        {
+            const auto before = switched.getLevel();
+            lit.advance (speeds.data(), litLevels.data(), chunk);
+            if (dark)
+                switched.advanceDark (speeds.data(), switchedLevels.data(), chunk);
+            else
+                switched.advance (speeds.data(), switchedLevels.data(), chunk);
+            ASSERT_EQ (switched.getPhase(), lit.getPhase());
+            if (dark)
+                ASSERT_NEAR (switchedLevels.back(), before * std::pow (release, (double) chunk), 1.0e-12);
+        }
+    };
+    litSeconds (0.5, false);
+    ASSERT_GT (switched.getLevel(), 0.05);
+    litSeconds (0.5, true);
+    EXPECT_LT (switched.getLevel(), 1.0e-5);
+    litSeconds (0.3, false);
+    EXPECT_NEAR (switched.getLevel(), lit.getLevel(), 1.0e-3);
+}
+
 // The lamp law with the library's cos and pow, followed by the cell: the tremolo's own inline
 // maths must give the same level to rounding, over whole cycles at the slowest and fastest
 // speeds and while the speed sweeps.
