@@ -49,6 +49,8 @@ struct Series
     std::array<double, smallSeriesTerms> small {}; // G = t^2 sum small[j] (t^k)^j
     std::array<double, largeSeriesTerms> large {}; // G = t + C + t sum large[j] (t^-k)^(j+1)
 
+    static_assert (smallSeriesTerms == 13 && largeSeriesTerms == 8, "the sums below are laid out for these lengths");
+
     Series()
     {
         for (int j = 0; j < smallSeriesTerms; ++j)
@@ -57,22 +59,28 @@ struct Series
             large[(size_t) j - 1] = binomial (j) / (1.0 - j * exponent);
     }
 
+    // Estrin's scheme: the products of a level run side by side, so a sum waits on four
+    // short levels instead of a chain of twelve (the triode curve means pass its points
+    // near 0 through here).
     template <typename Sample>
     Sample smallSum (Sample y) const noexcept
     {
-        Sample sum = y * small.back();
-        for (int j = smallSeriesTerms - 2; j > 0; --j)
-            sum = (sum + small[(size_t) j]) * y;
-        return sum + small[0];
+        const auto& c = small;
+        const auto y2 = y * y;
+        const auto y4 = y2 * y2;
+        const auto low = (c[0] + c[1] * y) + y2 * (c[2] + c[3] * y) + y4 * ((c[4] + c[5] * y) + y2 * (c[6] + c[7] * y));
+        const auto high = (c[8] + c[9] * y) + y2 * (c[10] + c[11] * y) + y4 * c[12];
+        return low + (y4 * y4) * high;
     }
 
     template <typename Sample>
     Sample largeSum (Sample x) const noexcept
     {
-        Sample sum = x * large.back();
-        for (int j = largeSeriesTerms - 2; j >= 0; --j)
-            sum = (sum + large[(size_t) j]) * x;
-        return sum;
+        const auto& c = large;
+        const auto x2 = x * x;
+        const auto low = (c[0] + c[1] * x) + x2 * (c[2] + c[3] * x);
+        const auto high = (c[4] + c[5] * x) + x2 * (c[6] + c[7] * x);
+        return x * (low + (x2 * x2) * high);
     }
 };
 
