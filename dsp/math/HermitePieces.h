@@ -71,6 +71,6 @@ private:
 
     double start;
     double scale;
-    std::array<std::array<double, 6>, numPieces> coefficients {};
+    std::array<std::array<double, 6>, (size_t) numPieces> coefficients {};
 };
 } // namespace amp_dsp::math
