@@ -25,8 +25,11 @@ struct SpringReverb::OneTank
 {
     SpringReverb& tank;
 
-    double read (size_t line, int offset) const noexcept { return tank.readLine (line, offset); }
-    void write (size_t line, int offset, double value) noexcept { tank.writeLine (line, offset, (float) value); }
+    void read (size_t line, size_t length, double* outputs) const noexcept
+    {
+        tank.readLine (line, length, outputs, 1);
+    }
+    void write (size_t line, size_t length, const double* values) noexcept { tank.writeLine (line, length, values, 1); }
     void advance (int samples) noexcept { tank.advanceLines (samples); }
 };
 
@@ -36,14 +39,21 @@ struct SpringReverb::TwoTanks
     SpringReverb& first;
     SpringReverb& second;
 
-    Lanes2 read (size_t line, int offset) const noexcept
+    static double* lane (Lanes2* pairs, size_t index) noexcept { return reinterpret_cast<double*> (pairs) + index; }
+    static const double* lane (const Lanes2* pairs, size_t index) noexcept
     {
-        return math::lanes2 (first.readLine (line, offset), second.readLine (line, offset));
+        return reinterpret_cast<const double*> (pairs) + index;
     }
-    void write (size_t line, int offset, Lanes2 value) noexcept
+
+    void read (size_t line, size_t length, Lanes2* outputs) const noexcept
     {
-        first.writeLine (line, offset, (float) value[0]);
-        second.writeLine (line, offset, (float) value[1]);
+        first.readLine (line, length, lane (outputs, 0), 2);
+        second.readLine (line, length, lane (outputs, 1), 2);
+    }
+    void write (size_t line, size_t length, const Lanes2* values) noexcept
+    {
+        first.writeLine (line, length, lane (values, 0), 2);
+        second.writeLine (line, length, lane (values, 1), 2);
     }
     void advance (int samples) noexcept
     {
@@ -110,27 +120,46 @@ void SpringReverb::reset() noexcept
     state = {};
 }
 
-double SpringReverb::readLine (size_t line, int offset) const noexcept
+void SpringReverb::readLine (size_t line, size_t length, double* outputs, size_t stride) const noexcept
 {
-    auto p = writePositions[line] + offset - wholeDelays[line];
-    if (p < 0)
-        p += bufferLength;
-    else if (p >= bufferLength)
-        p -= bufferLength;
-    auto q = p - 1;
-    if (q < 0)
-        q += bufferLength;
-    const auto& buffer = delayBuffers[line];
-    const auto newer = (double) buffer[(size_t) p];
-    return newer + ((double) buffer[(size_t) q] - newer) * fractionalDelays[line];
+    // A span never reaches past the whole delay, so its newest read stays behind the write
+    // position: the positions wrap at most once, and most spans need no wrapping at all.
+    auto start = writePositions[line] - wholeDelays[line];
+    if (start < 0)
+        start += bufferLength;
+    const auto* buffer = delayBuffers[line].data();
+    const auto fraction = fractionalDelays[line];
+    const auto interpolate = [fraction] (float newer, float older)
+    { return (double) newer + ((double) older - (double) newer) * fraction; };
+
+    if (start >= 1 && (size_t) start + length <= (size_t) bufferLength)
+    {
+        const auto* newer = buffer + start;
+        const auto* older = newer - 1;
+        for (size_t n = 0; n < length; ++n)
+            outputs[n * stride] = interpolate (newer[n], older[n]);
+        return;
+    }
+
+    for (size_t n = 0; n < length; ++n)
+    {
+        auto p = start + (int) n;
+        if (p >= bufferLength)
+            p -= bufferLength;
+        const auto q = p == 0 ? bufferLength - 1 : p - 1;
+        outputs[n * stride] = interpolate (buffer[(size_t) p], buffer[(size_t) q]);
+    }
 }
 
-void SpringReverb::writeLine (size_t line, int offset, float value) noexcept
+void SpringReverb::writeLine (size_t line, size_t length, const double* values, size_t stride) noexcept
 {
-    auto position = writePositions[line] + offset;
-    if (position >= bufferLength)
-        position -= bufferLength;
-    delayBuffers[line][(size_t) position] = value;
+    auto* buffer = delayBuffers[line].data();
+    const auto start = (size_t) writePositions[line];
+    const auto beforeEnd = std::min (length, (size_t) bufferLength - start);
+    for (size_t n = 0; n < beforeEnd; ++n)
+        buffer[start + n] = (float) values[n * stride];
+    for (size_t n = beforeEnd; n < length; ++n)
+        buffer[n - beforeEnd] = (float) values[n * stride];
 }
 
 void SpringReverb::advanceLines (int samples) noexcept
@@ -175,24 +204,30 @@ void SpringReverb::runSpan (Sample* samples, size_t length, TankState<Sample>& s
     // Householder reflection I - (2/3) 1 1^T: lossless apart from the loop gains, the
     // damping and the tanh; the send enters line 1 with the opposite sign.
     constexpr std::array<double, numLines> sendSigns { 0.58, -0.58, 0.58 };
-    std::array<std::array<Sample, maxSpan>, numLines> writes;
+    std::array<std::array<Sample, maxSpan>, numLines> lines;
+    for (size_t k = 0; k < numLines; ++k)
+        tanks.read (k, length, lines[k].data());
+
     for (size_t n = 0; n < length; ++n)
     {
         std::array<Sample, numLines> damped {};
         for (size_t k = 0; k < numLines; ++k)
-            damped[k] = dampingLowPass[k].processWith (tanks.read (k, (int) n), s.damping[k]);
+            damped[k] = dampingLowPass[k].processWith (lines[k][n], s.damping[k]);
 
         const auto mean = (2.0 / 3.0) * (damped[0] + damped[1] + damped[2]);
         for (size_t k = 0; k < numLines; ++k)
-            writes[k][n] = sendSigns[k] * dispersed[n] + (damped[k] - mean) * feedbackGains[k];
+            lines[k][n] = sendSigns[k] * dispersed[n] + (damped[k] - mean) * feedbackGains[k];
 
         samples[n] = returnHighPass.processWith (0.55 * (damped[0] - 0.85 * damped[1] + 0.75 * damped[2]),
                                                  s.returnHighPass);
     }
 
     for (size_t k = 0; k < numLines; ++k)
+    {
         for (size_t n = 0; n < length; ++n)
-            tanks.write (k, (int) n, math::fastTanh (writes[k][n]));
+            lines[k][n] = math::fastTanh (lines[k][n]);
+        tanks.write (k, length, lines[k].data());
+    }
     tanks.advance ((int) length);
 }
 

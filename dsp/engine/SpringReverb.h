@@ -71,9 +71,11 @@ private:
     /** The longest span runSpan may take at this rate. */
     size_t spanLimit() const noexcept;
 
-    /** The line's output for the sample `offset` samples after its write position. */
-    double readLine (size_t line, int offset) const noexcept;
-    void writeLine (size_t line, int offset, float value) noexcept;
+    /** The line's outputs for the `length` samples from its write position on, each at
+        `stride` doubles from the one before (so one tank of a pair fills its lane). */
+    void readLine (size_t line, size_t length, double* outputs, size_t stride) const noexcept;
+    /** Writes `length` values, taken at `stride` doubles apart, from the write position on. */
+    void writeLine (size_t line, size_t length, const double* values, size_t stride) noexcept;
     void advanceLines (int samples) noexcept;
     void growLinesFor (double rate);
 
