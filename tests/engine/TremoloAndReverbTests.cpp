@@ -82,7 +82,9 @@ TEST (OpticalTremolo, SwitchedOffTheCellDarkensAndThePulseStaysInTime)
                 switched.advance (speeds.data(), switchedLevels.data(), chunk);
             ASSERT_EQ (switched.getPhase(), lit.getPhase());
             if (dark)
+            {
                 ASSERT_NEAR (switchedLevels.back(), before * std::pow (release, (double) chunk), 1.0e-12);
+            }
         }
     };
     litSeconds (0.5, false);
