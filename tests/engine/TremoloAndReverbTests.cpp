@@ -229,8 +229,6 @@ TEST (SpringReverb, ResetLeavesExactSilenceAndTheTankStaysBounded)
         ASSERT_EQ (reverb.processSample (0.0), 0.0) << i;
 }
 
-// Two tanks run side by side must be two tanks run alone, bit for bit, whatever each lane
-// carries (one lane driven far into the tanh, the other quiet), and hand back their state.
 TEST (SpringReverb, ATankNeverPreparedStillRunsItsSpans)
 {
     amp_dsp::SpringReverb spans, samples;
@@ -243,6 +241,33 @@ TEST (SpringReverb, ATankNeverPreparedStillRunsItsSpans)
         ASSERT_EQ (y[n], samples.processSample (x[n])) << "sample " << n;
 }
 
+// The spans read and write the lines in runs, wrapping once per span where a run crosses the
+// buffer's end: uneven runs past several buffer lengths must still be the sample-by-sample tank.
+TEST (SpringReverb, UnevenSpansAcrossTheBufferEndAreTheSampleRun)
+{
+    amp_dsp::SpringReverb spans, samples;
+    spans.prepare (48000.0);
+    samples.prepare (48000.0);
+    const auto length = 3 * (size_t) spans.getBufferLength() + 500;
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<double> noise (-1.0, 1.0);
+    std::vector<double> x (length);
+    for (auto& value : x)
+        value = 20.0 * noise (rng);
+
+    auto y = x;
+    for (size_t start = 0; start < length;)
+    {
+        const auto run = std::min<size_t> (1 + start % 31, length - start);
+        spans.process (y.data() + start, run);
+        start += run;
+    }
+    for (size_t n = 0; n < length; ++n)
+        ASSERT_EQ (y[n], samples.processSample (x[n])) << "sample " << n;
+}
+
+// Two tanks run side by side must be two tanks run alone, bit for bit, whatever each lane
+// carries (one lane driven far into the tanh, the other quiet), and hand back their state.
 TEST (SpringReverb, APairRunIsTwoSingleRunsBitForBit)
 {
     struct Case
