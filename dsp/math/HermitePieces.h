@@ -14,6 +14,35 @@ struct HermiteKnot
     double value, slope, curvature;
 };
 
+/** The quintic in s = (t - knot) / h, s in [0, 1], that matches value, slope and curvature at
+    both ends of a piece of width h. */
+inline std::array<double, 6> hermiteCoefficients (HermiteKnot left, HermiteKnot right, double h) noexcept
+{
+    // In s: value, slope h f' and curvature h^2 f'' at s = 0 and 1.
+    const auto a = right.value - left.value - h * left.slope - 0.5 * h * h * left.curvature;
+    const auto b = h * right.slope - h * left.slope - h * h * left.curvature;
+    const auto c = h * h * right.curvature - h * h * left.curvature;
+    return { left.value, h * left.slope, 0.5 * h * h * left.curvature,
+             10.0 * a - 4.0 * b + 0.5 * c, -15.0 * a + 7.0 * b - c, 6.0 * a - 3.0 * b + 0.5 * c };
+}
+
+/** Piece `index` of a coefficient table at s; Index is an integer (or integral double) per lane. */
+template <typename Table, typename Index, typename Sample>
+inline Sample hermitePiece (const Table& coefficients, Index index, Sample s) noexcept
+{
+    const auto c = [&] (size_t k)
+    {
+        if constexpr (std::is_same_v<Sample, double>)
+            return coefficients[(size_t) index][k];
+        else
+            return lanes2 (coefficients[(size_t) index[0]][k], coefficients[(size_t) index[1]][k]);
+    };
+    // Estrin's scheme: three short products side by side instead of five in a row, as
+    // the point often waits on a feedback loop (the power stage's limiter).
+    const auto s2 = s * s;
+    return (c (0) + c (1) * s) + s2 * (c (2) + c (3) * s) + (s2 * s2) * (c (4) + c (5) * s);
+}
+
 /** A smooth function on [start, start + numPieces / piecesPerUnit) as quintic Hermite pieces
     between equally spaced knots, each matching the function's value, slope and curvature at
     both its ends: the result is continuous to the curvature, and within a piece of width h
@@ -35,12 +64,7 @@ public:
         for (int i = 0; i < numPieces; ++i)
         {
             const auto right = knotAt (i + 1);
-            // In s = (t - knot) / h: value, slope h f' and curvature h^2 f'' at s = 0 and 1.
-            const auto a = right.value - left.value - h * left.slope - 0.5 * h * h * left.curvature;
-            const auto b = h * right.slope - h * left.slope - h * h * left.curvature;
-            const auto c = h * h * right.curvature - h * h * left.curvature;
-            coefficients[(size_t) i] = { left.value, h * left.slope, 0.5 * h * h * left.curvature,
-                                         10.0 * a - 4.0 * b + 0.5 * c, -15.0 * a + 7.0 * b - c, 6.0 * a - 3.0 * b + 0.5 * c };
+            coefficients[(size_t) i] = hermiteCoefficients (left, right, h);
             left = right;
         }
     }
@@ -51,17 +75,7 @@ public:
         const auto scaled = (t - start) * scale;
         const auto index = pieceIndex (scaled);
         const auto s = scaled - index;
-        const auto c = [&] (size_t k)
-        {
-            if constexpr (std::is_same_v<Sample, double>)
-                return coefficients[(size_t) index][k];
-            else
-                return lanes2 (coefficients[(size_t) index[0]][k], coefficients[(size_t) index[1]][k]);
-        };
-        // Estrin's scheme: three short products side by side instead of five in a row, as
-        // the point often waits on a feedback loop (the power stage's limiter).
-        const auto s2 = s * s;
-        return (c (0) + c (1) * s) + s2 * (c (2) + c (3) * s) + (s2 * s2) * (c (4) + c (5) * s);
+        return hermitePiece (coefficients, index, s);
     }
 
 private:

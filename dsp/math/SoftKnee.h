@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/math/FastExpLog.h"
+#include "dsp/math/GeometricHermitePieces.h"
 #include "dsp/math/HermitePieces.h"
 #include "dsp/math/LaneConditions.h"
 
@@ -11,13 +12,17 @@ namespace amp_dsp::math
 {
 /** The soft knee g(t) = t / (1 + t^k)^(1/k), k = 2.2, for t >= 0: slope 1 at 0, bending over
     to 1; and its antiderivative G(t), the integral of g from 0 to t, for antiderivative
-    anti-aliasing. G has no closed form for this k, so it comes in three parts:
-      t < 1/4:  its power series in t^k (13 terms, t^k <= 0.048);
+    anti-aliasing. G has no closed form for this k, so it comes in four parts:
+      t < 2^-16:    t^2 / 2, the series' first term (the next is below 1e-21);
+      t < 1/4:      quintic Hermite pieces, eight to an octave (GeometricHermitePieces): G's
+                    higher derivatives grow like t^(k - 4) towards 0, so the pieces' width
+                    grows with t; their slope follows g to about 1e-10, with no exp or log;
       t >= 8:   t + C plus its series in t^-k (8 terms, t^-k <= 0.011);
       between:  quintic Hermite pieces of width 1/16 on G, g and g' (HermitePieces), whose
                 slope, the curve the anti-aliasing in effect integrates, follows g to about
                 1e-9 with continuous slope and curvature.
-    The knots' G (by 8-point Gauss-Legendre integration of g over each piece) and C are
+    The knots' G below 1/4 comes from the power series in t^k (13 terms, t^k <= 0.048), from
+    1/4 on by 8-point Gauss-Legendre integration of g over each piece) and C are
     computed once at start-up. Sample is double or Lanes2, each lane exactly the scalar
     result. */
 namespace soft_knee
@@ -120,6 +125,15 @@ struct Middle
 
 inline const Middle middle;
 
+struct NearZero
+{
+    GeometricHermitePieces<-16, 14, 3> pieces { [] (double t)
+    { return HermiteKnot { t * t * series.smallSum (std::pow (t, exponent)), knee (t), kneeSlope (t) }; } };
+    static_assert (decltype (pieces)::numPieces == 14 * 8 && -16 + 14 == -2, "the pieces end where the middle ones start, at 1/4");
+};
+
+inline const NearZero nearZero;
+
 double antiderivative (double t) noexcept;
 } // namespace soft_knee
 
@@ -129,10 +143,16 @@ inline Sample softKneeAntiderivative (Sample t) noexcept
 {
     using namespace soft_knee;
     if (allLanes (t < seriesEnd))
-        return t * t * series.smallSum (fastExp (exponent * fastLog (t)));
-    if (! anyLane (t < tableEnd)) // (and NaN, which stays NaN)
+    {
+        const auto tableStart = decltype (nearZero.pieces)::rangeStart();
+        if (allLanes (t >= tableStart))
+            return nearZero.pieces (t);
+        if (! anyLane (t >= tableStart))
+            return 0.5 * t * t;
+    }
+    else if (! anyLane (t < tableEnd)) // (and NaN, which stays NaN)
         return t + middle.largeConstant + t * series.largeSum (fastExp (-exponent * fastLog (t)));
-    if (allLanes (t >= seriesEnd) && allLanes (t < tableEnd))
+    else if (allLanes (t >= seriesEnd) && allLanes (t < tableEnd))
         return middle.pieces (t);
     // Lanes in different parts; a double never gets here.
     return eachLane (&soft_knee::antiderivative, t);

@@ -114,6 +114,43 @@ TEST (SoftKnee, AntiderivativeIsTheIntegralOfTheKneeInEachOfItsPieces)
     }
 }
 
+// Near 0 the pieces' width grows with t (eight to an octave from 2^-16 to 1/4), so their
+// error must stay as small relative to G in every octave, down to where G is t^2 / 2.
+TEST (SoftKnee, AntiderivativeNearZeroKeepsItsRelativeErrorInEveryOctave)
+{
+    const auto knee = [] (double t) { return t / std::pow (1.0 + std::pow (t, 2.2), 1.0 / 2.2); };
+    const auto exact = [&] (double t) { return t * integratedMean (knee, 0.0, t); };
+    double worstValue = 0.0, worstSlope = 0.0;
+    for (double t = std::ldexp (1.0, -20); t < 0.25; t *= 1.0137)
+    {
+        const auto value = amp_dsp::math::softKneeAntiderivative (t);
+        worstValue = std::max (worstValue, std::abs (value - exact (t)) / (t * t));
+        // G's slope, which the anti-aliasing in effect integrates, against the knee.
+        const auto h = 1.0e-4 * t;
+        const auto slope = (amp_dsp::math::softKneeAntiderivative (t + h) - amp_dsp::math::softKneeAntiderivative (t - h))
+                           / (2.0 * h);
+        worstSlope = std::max (worstSlope, std::abs (slope - knee (t)) / t);
+    }
+    // Measured: 2.7e-12 and 2.3e-10 (the series' first term alone would be off by 0.1 t^2.2).
+    EXPECT_LT (worstValue, 1.0e-11);
+    EXPECT_LT (worstSlope, 1.0e-9);
+
+    // The ends of the octaves and of the pieces' range, either side.
+    for (const auto t : { std::ldexp (1.0, -16), std::nextafter (std::ldexp (1.0, -16), 0.0), std::ldexp (1.0, -9),
+                          std::nextafter (std::ldexp (1.0, -9), 0.0), std::nextafter (0.25, 0.0), 1.0e-300, 0.0 })
+        EXPECT_NEAR (amp_dsp::math::softKneeAntiderivative (t), exact (t), 1.0e-11 * t * t) << t;
+
+    // Two lanes in different octaves or parts are each the scalar result, bit for bit.
+    const double points[] = { 0.0, 1.0e-7, std::ldexp (1.0, -16), 3.0e-4, 0.01, 0.07, 0.2499, 0.3, 9.0 };
+    for (const auto a : points)
+        for (const auto b : points)
+        {
+            const auto both = amp_dsp::math::softKneeAntiderivative (lanes2 (a, b));
+            EXPECT_EQ (both[0], amp_dsp::math::softKneeAntiderivative (a)) << a << " " << b;
+            EXPECT_EQ (both[1], amp_dsp::math::softKneeAntiderivative (b)) << a << " " << b;
+        }
+}
+
 // The triode stage's curves at a full and a low headroom (as the tremolo sets it).
 const amp_dsp::wdf::TriodeTransferCurve curves[] = { amp_dsp::wdf::TriodeTransferCurve::make (1.0, 1.25, 1.5, 1.0, 0.12),
                                                      amp_dsp::wdf::TriodeTransferCurve::make (0.6, 1.35, 1.6, 0.95, 0.1) };
