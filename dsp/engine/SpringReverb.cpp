@@ -18,6 +18,27 @@ constexpr double decaySeconds = 2.35;
 constexpr double pi = 3.14159265358979323846;
 
 using math::Lanes2;
+
+/** fastTanh of a run in place. A scalar run goes two samples at a time through the packed
+    tanh (each lane is the scalar result bit for bit), so its divisions share one instruction. */
+void tanhInPlace (double* values, size_t length) noexcept
+{
+    size_t n = 0;
+    for (; n + 1 < length; n += 2)
+    {
+        const auto both = math::fastTanh (math::lanes2 (values[n], values[n + 1]));
+        values[n] = both[0];
+        values[n + 1] = both[1];
+    }
+    if (n < length)
+        values[n] = math::fastTanh (values[n]);
+}
+
+void tanhInPlace (Lanes2* values, size_t length) noexcept
+{
+    for (size_t n = 0; n < length; ++n)
+        values[n] = math::fastTanh (values[n]);
+}
 } // namespace
 
 /** The delay lines of one tank, for a scalar run. */
@@ -224,8 +245,7 @@ void SpringReverb::runSpan (Sample* samples, size_t length, TankState<Sample>& s
 
     for (size_t k = 0; k < numLines; ++k)
     {
-        for (size_t n = 0; n < length; ++n)
-            lines[k][n] = math::fastTanh (lines[k][n]);
+        tanhInPlace (lines[k].data(), length);
         tanks.write (k, length, lines[k].data());
     }
     tanks.advance ((int) length);
