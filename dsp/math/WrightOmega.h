@@ -15,6 +15,51 @@ namespace amp_dsp::math
     while the diode roots, which run every sample, avoid the library's call overhead. */
 struct WrightOmega
 {
+    /** e^x for the range below the cubic, where omega4 is e^x and its own error against
+        w(x) = e^x - e^2x + ... is the relative e^x (3.5 % at the cubic's end, 1e-9 at -20).
+        The grid diodes' feedback loop waits on this exp every sample, so it takes a shorter
+        chain than fastExp: a 256-entry table of 2^(j/256), so that |r| <= ln2 / 512, one
+        rounded ln2 / 256 for the remainder (|kd| < 2^18 here, so that costs under 1e-13
+        relative, 3e-15 above x = -20 where the grids work), and a cubic for e^r
+        (truncation below r^4 / 24 < 1.5e-13 relative). The result stays within 3e-13
+        relative of e^x, nine orders of magnitude inside omega4's own error there. Arguments outside |x| < 708 go to fastExp. */
+    template <typename T>
+    VELMORA_FORCE_INLINE static T expBelowCubic (T x) noexcept
+    {
+        using namespace fast_math_detail;
+        const auto shifted = x * shortScaleToTable + expShifter;
+        const auto kd = shifted - expShifter;
+        const auto r = x - kd * (ln2 / shortTableSize);
+        const auto p = (1.0 + r) + (r * r) * (0.5 + r * (1.0 / 6.0));
+        const auto k = bitsOf (shifted) - bitsOf (expShifter);
+        const auto j = k & (std::uint64_t) (shortTableSize - 1);
+        // k - j is 256 n; shifted by 44 it is n in the exponent field.
+        return fromBits (shortTableBits (j) + ((k - j) << 44)) * p;
+    }
+
+    static constexpr int shortTableSize = 256;
+    static constexpr double ln2 = 0.69314718055994530942;
+    static constexpr double shortScaleToTable = (double) shortTableSize / ln2;
+
+    /** 2^(j/256), j = 0..255, each rounded to double, as bits. */
+    struct ShortExpTable
+    {
+        ShortExpTable() noexcept
+        {
+            for (int j = 0; j < shortTableSize; ++j)
+                bits[(size_t) j] = fast_math_detail::bitsOf (std::exp2 ((double) j / shortTableSize));
+        }
+        std::array<std::uint64_t, shortTableSize> bits {};
+    };
+    static inline const ShortExpTable shortExpTable {};
+
+    static std::uint64_t shortTableBits (std::uint64_t j) noexcept { return shortExpTable.bits[j]; }
+    static LaneBits2 shortTableBits (LaneBits2 j) noexcept
+    {
+        return LaneBits2 { shortExpTable.bits[j[0]], shortExpTable.bits[j[1]] };
+    }
+
+
     /** The cubic's range: below it omega3 is 0, above it x - ln x. */
     static constexpr double cubicLow = -3.341459552768620;
     static constexpr double cubicHigh = 8.0;
@@ -57,7 +102,7 @@ struct WrightOmega
         // Below the cubic's range omega3 is 0 and the Newton step reduces to exp (x) exactly;
         // most samples of a clean signal land here, so skip the division.
         if (x < (T) cubicLow)
-            return fastExp (x);
+            return x > -708.0 ? expBelowCubic (x) : fastExp (x);
         return newtonStep (x, omega3 (x));
     }
 
@@ -65,9 +110,9 @@ struct WrightOmega
         lanes share the scalar form's operations; otherwise each lane takes the scalar form. */
     static Lanes2 omega4 (Lanes2 x) noexcept
     {
-        const auto below = x < cubicLow;
+        const auto below = (x < cubicLow) & (x > -708.0);
         if (below[0] && below[1])
-            return fastExp (x);
+            return expBelowCubic (x);
 
         const auto inCubic = (x >= cubicLow) & (x < cubicHigh);
         if (! (inCubic[0] && inCubic[1]))

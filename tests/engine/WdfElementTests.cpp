@@ -147,6 +147,31 @@ TEST (WdfOmega, MatchesAFullPrecisionSolveFromMinus500To500)
     }
 }
 
+// Below the cubic omega4 is e^x by a shorter exp than fastExp; its bound (2e-13 relative)
+// is what keeps the grid diodes' outputs within rounding noise, and both lanes of a pair
+// must give each lane's scalar bits, including a lane past the table form's range.
+TEST (WdfOmega, BelowTheCubicItIsExpWithinItsBoundInBothForms)
+{
+    double worstRelative = 0.0, worstAt = 0.0;
+    for (double x = -707.9; x < math::WrightOmega::cubicLow; x += 0.00731)
+    {
+        const auto expected = std::exp (x);
+        const auto relative = std::abs (math::WrightOmega::omega4 (x) - expected) / expected;
+        if (relative > worstRelative)
+        {
+            worstRelative = relative;
+            worstAt = x;
+        }
+        const auto partner = x - 3.0;
+        const auto pair = math::WrightOmega::omega4 (math::lanes2 (x, partner));
+        ASSERT_EQ (pair[0], math::WrightOmega::omega4 (x)) << "x = " << x;
+        ASSERT_EQ (pair[1], math::WrightOmega::omega4 (partner)) << "x = " << partner;
+    }
+    EXPECT_LT (worstRelative, 3.0e-13) << "worst at x = " << worstAt;
+    EXPECT_EQ (math::WrightOmega::omega4 (-800.0), 0.0);
+    EXPECT_EQ (math::WrightOmega::omega4 (math::lanes2 (-4.0, -720.0))[1], std::exp (-720.0));
+}
+
 namespace
 {
 // Resistive source Vs with R driving a diode element: solve (Vs - v) / R = i(v) by Newton.
