@@ -8,7 +8,7 @@
 #include "ui/EditorScale.h"
 #include "ui/EmbeddedIRElements.h"
 #include "ui/SavedStateInputChecks.h"
-#include "ui/presets/PresetState.h"
+#include "ui/SavedStateNames.h"
 
 #include <cmath>
 
@@ -18,15 +18,7 @@ namespace
 {
     using Slot = amp_dsp::DualIRLoader::Slot;
 
-    const juce::Identifier irAPathAttribute { "irAPath" };
-    const juce::Identifier irBPathAttribute { "irBPath" };
-    const juce::Identifier editorWidthAttribute { "editorWidth" };
-    const juce::Identifier editorHeightAttribute { "editorHeight" };
-    const juce::Identifier irALevelMatchAttribute { "irALevelMatch" };
-    const juce::Identifier irBLevelMatchAttribute { "irBLevelMatch" };
-    const juce::Identifier parameterType { "PARAM" };
-    const juce::Identifier parameterIdAttribute { "id" };
-    const juce::Identifier parameterValueAttribute { "value" };
+    namespace names = state_names;
 
     // A saved path names a user IR only as a full path to an existing file. A relative
     // path would resolve against whatever working directory the host happens to have.
@@ -45,9 +37,9 @@ namespace
     void dropNaNValues (juce::ValueTree& restored)
     {
         for (auto child : restored)
-            if (const auto* value = child.getPropertyPointer (parameterValueAttribute))
+            if (const auto* value = child.getPropertyPointer (names::parameterValue))
                 if (std::isnan ((double) *value))
-                    child.removeProperty (parameterValueAttribute, nullptr);
+                    child.removeProperty (names::parameterValue, nullptr);
     }
 
     // The framework writes back only values that changed since the tree was replaced, so
@@ -56,9 +48,9 @@ namespace
     void writeCurrentValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
     {
         for (auto child : state)
-            if (child.hasType (parameterType))
-                if (const auto* value = parameters.getRawParameterValue (child[parameterIdAttribute].toString()))
-                    child.setProperty (parameterValueAttribute, value->load(), nullptr);
+            if (child.hasType (names::parameter))
+                if (const auto* value = parameters.getRawParameterValue (child[names::parameterId].toString()))
+                    child.setProperty (names::parameterValue, value->load(), nullptr);
     }
 
     void removeEmbeddedIRs (juce::ValueTree& restored)
@@ -86,14 +78,14 @@ std::unique_ptr<juce::XmlElement> AmpPluginProcessorBase::createStateXml()
     writeCurrentValues (state, parameters);
     auto& loader = getIRLoader();
     const auto pathA = loader.getFilePath (Slot::A), pathB = loader.getFilePath (Slot::B);
-    state.setProperty (irAPathAttribute, pathA, nullptr);
-    state.setProperty (irBPathAttribute, pathB, nullptr);
-    state.setProperty (presets::presetNameAttribute, getPresetName(), nullptr);
-    state.setProperty (irALevelMatchAttribute, loader.getLevelMatch (Slot::A), nullptr);
-    state.setProperty (irBLevelMatchAttribute, loader.getLevelMatch (Slot::B), nullptr);
+    state.setProperty (names::irAPath, pathA, nullptr);
+    state.setProperty (names::irBPath, pathB, nullptr);
+    state.setProperty (names::presetName, getPresetName(), nullptr);
+    state.setProperty (names::irALevelMatch, loader.getLevelMatch (Slot::A), nullptr);
+    state.setProperty (names::irBLevelMatch, loader.getLevelMatch (Slot::B), nullptr);
     const auto editorSize = editor_scale::sizeAt (getEditorScale());
-    state.setProperty (editorWidthAttribute, editorSize.getWidth(), nullptr);
-    state.setProperty (editorHeightAttribute, editorSize.getHeight(), nullptr);
+    state.setProperty (names::editorWidth, editorSize.getWidth(), nullptr);
+    state.setProperty (names::editorHeight, editorSize.getHeight(), nullptr);
 
     auto xml = state.createXml();
     if (xml == nullptr)
@@ -113,14 +105,14 @@ bool AmpPluginProcessorBase::restoreFromXml (const juce::XmlElement& xml)
         return false;
 
     auto restored = juce::ValueTree::fromXml (xml);
-    const auto pathA = restored.getProperty (irAPathAttribute).toString();
-    const auto pathB = restored.getProperty (irBPathAttribute).toString();
-    setPresetName (restored.getProperty (presets::presetNameAttribute).toString());
-    const auto levelMatchA = (bool) restored.getProperty (irALevelMatchAttribute, false);
-    const auto levelMatchB = (bool) restored.getProperty (irBLevelMatchAttribute, false);
+    const auto pathA = restored.getProperty (names::irAPath).toString();
+    const auto pathB = restored.getProperty (names::irBPath).toString();
+    setPresetName (restored.getProperty (names::presetName).toString());
+    const auto levelMatchA = (bool) restored.getProperty (names::irALevelMatch, false);
+    const auto levelMatchB = (bool) restored.getProperty (names::irBLevelMatch, false);
     // The width alone gives the scale: the aspect ratio is fixed.
-    if (restored.hasProperty (editorWidthAttribute))
-        setEditorScale ((float) (double) restored.getProperty (editorWidthAttribute) / (float) editor_scale::baseWidth);
+    if (restored.hasProperty (names::editorWidth))
+        setEditorScale ((float) (double) restored.getProperty (names::editorWidth) / (float) editor_scale::baseWidth);
     // The copies live with the loaded IRs, not in the parameter tree.
     removeEmbeddedIRs (restored);
     dropNaNValues (restored);

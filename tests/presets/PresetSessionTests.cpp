@@ -88,7 +88,7 @@ TEST_F (PresetLoading, TheNameTravelsInTheSavedStateAndAnOldStateHasNone)
 
     // A state written before presets existed names none.
     auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-    xml->removeAttribute (amp_ui::presets::presetNameAttribute);
+    xml->removeAttribute (amp_ui::state_names::presetName);
     juce::MemoryBlock oldState;
     juce::AudioProcessor::copyXmlToBinary (*xml, oldState);
     reopened.setStateInformation (oldState.getData(), (int) oldState.getSize());

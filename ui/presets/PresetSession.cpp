@@ -134,8 +134,8 @@ PresetSession::Snapshot PresetSession::snapshotOfState (const juce::MemoryBlock&
     if (xml == nullptr)
         return snapshot;
 
-    snapshot.irAPath = xml->getStringAttribute (stateNames::irAPath);
-    snapshot.irBPath = xml->getStringAttribute (stateNames::irBPath);
+    snapshot.irAPath = xml->getStringAttribute (state_names::irAPath);
+    snapshot.irBPath = xml->getStringAttribute (state_names::irBPath);
 
     for (auto* parameter : processor.getParameters())
     {
@@ -145,10 +145,10 @@ PresetSession::Snapshot PresetSession::snapshotOfState (const juce::MemoryBlock&
 
         // A parameter the state lacks takes its default on restore.
         auto value = ranged->getDefaultValue();
-        for (auto* child : xml->getChildWithTagNameIterator (stateNames::parameter))
-            if (child->getStringAttribute (stateNames::parameterId) == ranged->getParameterID()
-                && child->hasAttribute (stateNames::parameterValue))
-                value = restoredNormalisedValue (*ranged, (float) child->getDoubleAttribute (stateNames::parameterValue));
+        for (auto* child : xml->getChildWithTagNameIterator (state_names::parameter))
+            if (child->getStringAttribute (state_names::parameterId) == ranged->getParameterID()
+                && child->hasAttribute (state_names::parameterValue))
+                value = restoredNormalisedValue (*ranged, (float) child->getDoubleAttribute (state_names::parameterValue));
         snapshot.normalisedValues.push_back (value);
     }
     return snapshot;

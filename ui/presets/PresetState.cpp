@@ -34,8 +34,8 @@ namespace
 
     void removeWindowAttributes (juce::XmlElement& root)
     {
-        for (auto* name : windowAttributes)
-            root.removeAttribute (name);
+        for (const auto* name : state_names::windowAttributes)
+            root.removeAttribute (*name);
     }
 } // namespace
 
@@ -47,14 +47,14 @@ juce::String quotedName (const juce::String& name)
 CheckedState stateForFactoryPreset (const FactoryPreset& preset, const juce::Identifier& stateType)
 {
     juce::XmlElement root (stateType);
-    root.setAttribute (stateNames::irAPath, juce::String());
-    root.setAttribute (stateNames::irBPath, juce::String());
-    root.setAttribute (presetNameAttribute, preset.name);
+    root.setAttribute (state_names::irAPath, juce::String());
+    root.setAttribute (state_names::irBPath, juce::String());
+    root.setAttribute (state_names::presetName, preset.name);
     for (const auto& setting : preset.settings)
     {
-        auto* parameter = root.createNewChildElement (stateNames::parameter);
-        parameter->setAttribute (stateNames::parameterId, setting.parameterId);
-        parameter->setAttribute (stateNames::parameterValue, (double) setting.value);
+        auto* parameter = root.createNewChildElement (state_names::parameter);
+        parameter->setAttribute (state_names::parameterId, setting.parameterId);
+        parameter->setAttribute (state_names::parameterValue, (double) setting.value);
     }
     return wrapXml (root);
 }
@@ -77,7 +77,7 @@ CheckedState stateFromPresetText (const juce::MemoryBlock& xmlText, const juce::
     if (! hasUniqueAttributeNames (*xml))
         return refused ("the file is damaged: an element repeats an attribute");
 
-    xml->setAttribute (presetNameAttribute, presetName);
+    xml->setAttribute (state_names::presetName, presetName);
     removeWindowAttributes (*xml);
     return wrapXml (*xml);
 }

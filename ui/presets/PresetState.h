@@ -1,28 +1,12 @@
 #pragma once
 
+#include "ui/SavedStateNames.h"
 #include "ui/presets/FactoryPreset.h"
 
 #include <juce_core/juce_core.h>
 
 namespace amp_ui::presets
 {
-/** The saved state's root attribute that names the preset the setting came from. */
-inline const juce::Identifier presetNameAttribute { "presetName" };
-
-/** The rest of the saved state's names that presets read and write. */
-namespace stateNames
-{
-    inline const char* const irAPath = "irAPath";
-    inline const char* const irBPath = "irBPath";
-    inline const char* const parameter = "PARAM";
-    inline const char* const parameterId = "id";
-    inline const char* const parameterValue = "value";
-} // namespace stateNames
-
-/** Root attributes a preset neither keeps nor restores: the editor's size belongs to the
-    project and the window, not to a sound. */
-inline const char* const windowAttributes[] = { "editorWidth", "editorHeight" };
-
 /** A name in curly quotes, as messages show it. */
 juce::String quotedName (const juce::String& name);
 

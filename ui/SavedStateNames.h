@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace amp_ui::state_names
+{
+/** The names the saved state is written with, in one place: the processor saves and
+    restores with them, and presets read and write the same XML. */
+inline const juce::Identifier irAPath { "irAPath" };
+inline const juce::Identifier irBPath { "irBPath" };
+inline const juce::Identifier presetName { "presetName" };
+inline const juce::Identifier irALevelMatch { "irALevelMatch" };
+inline const juce::Identifier irBLevelMatch { "irBLevelMatch" };
+inline const juce::Identifier editorWidth { "editorWidth" };
+inline const juce::Identifier editorHeight { "editorHeight" };
+inline const juce::Identifier parameter { "PARAM" };
+inline const juce::Identifier parameterId { "id" };
+inline const juce::Identifier parameterValue { "value" };
+
+/** Root attributes a preset neither keeps nor restores: the editor's size belongs to the
+    project and the window, not to a sound. */
+inline const juce::Identifier* const windowAttributes[] = { &editorWidth, &editorHeight };
+} // namespace amp_ui::state_names
