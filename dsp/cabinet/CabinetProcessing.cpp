@@ -80,9 +80,19 @@ void DualIRLoader::process (const juce::dsp::AudioBlock<float>& block)
     }
 }
 
-void DualIRLoader::runEngine (juce::dsp::Convolution& engine, const juce::dsp::AudioBlock<float>& dry, juce::AudioBuffer<float>& out)
+void DualIRLoader::runEngine (SlotState& slot, int engineIndex, const juce::dsp::AudioBlock<float>& dry,
+                              juce::AudioBuffer<float>& out) const
 {
+    auto& engine = slot.engines[(size_t) engineIndex];
     auto output = viewOf (out, dry.getNumChannels(), dry.getNumSamples());
+    if (channelsIdentical && dry.getNumChannels() == 2 && ! slot.engineIsStereo[(size_t) engineIndex])
+    {
+        // The same IR on the same samples gives the same bits on both channels.
+        auto first = output.getSingleChannelBlock (0);
+        engine.process (juce::dsp::ProcessContextNonReplacing<float> (dry.getSingleChannelBlock (0), first));
+        output.getSingleChannelBlock (1).copyFrom (first);
+        return;
+    }
     engine.process (juce::dsp::ProcessContextNonReplacing<float> (dry, output));
 }
 
@@ -109,12 +119,12 @@ void DualIRLoader::processSlot (SlotState& slot, const juce::dsp::AudioBlock<flo
         return;
     }
 
-    runEngine (slot.engines[(size_t) slot.activeEngine], dry, slot.wetBuffer);
+    runEngine (slot, slot.activeEngine, dry, slot.wetBuffer);
 
     if (slot.fadeState.load (std::memory_order_acquire) != Crossfading)
         return;
 
-    runEngine (slot.engines[(size_t) (1 - slot.activeEngine)], dry, slot.incomingBuffer);
+    runEngine (slot, 1 - slot.activeEngine, dry, slot.incomingBuffer);
 
     const auto fadeSamples = juce::jmax (1, slot.fadeLength);
     const auto weightAt = [this, fadeSamples] (int position)

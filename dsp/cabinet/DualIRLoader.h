@@ -35,6 +35,12 @@ public:
     void setBlend (float blendAtoB);
     void setPhaseInvertB (bool shouldInvert);
 
+    /** The caller's promise that every block's channels carry the same samples (a mono input
+        on a stereo bus): an engine with a mono IR then convolves the first channel only and
+        its result stands for both. Set it before `prepare`, which starts every engine from
+        silence; an engine with a stereo IR always runs both channels. */
+    void setChannelsIdentical (bool identical) noexcept { channelsIdentical = identical; }
+
     void requestStockIR (Slot slot, int stockIndex);
     void requestFileIR (Slot slot, const juce::File& file);
 
@@ -99,6 +105,7 @@ private:
         }
 
         std::array<juce::dsp::Convolution, 2> engines;
+        std::array<bool, 2> engineIsStereo {}; // written by the worker before it publishes the engine
         int activeEngine = 0;
         std::atomic<int> fadeState { Idle };
         std::atomic<int> irSampleRate { 48000 };
@@ -138,7 +145,8 @@ private:
 
     void processSlot (SlotState& slot, const juce::dsp::AudioBlock<float>& dry);
     void finishCrossfade (SlotState& slot);
-    static void runEngine (juce::dsp::Convolution& engine, const juce::dsp::AudioBlock<float>& dry, juce::AudioBuffer<float>& out);
+    void runEngine (SlotState& slot, int engineIndex, const juce::dsp::AudioBlock<float>& dry,
+                    juce::AudioBuffer<float>& out) const;
 
     SlotState& slotState (Slot slot) { return slots[(size_t) slot]; }
     const SlotState& slotState (Slot slot) const { return slots[(size_t) slot]; }
@@ -160,6 +168,7 @@ private:
     bool prepared = false;
     int rateGeneration = 0;   // counts rate changes; a build for an older rate is never published
 
+    bool channelsIdentical = false;   // see setChannelsIdentical
     juce::AudioBuffer<float> dryBuffer;
     std::vector<float> fadeWeights;   // crossfadeWeight at each step of an engine crossfade
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> blendRamp { 0.0f };

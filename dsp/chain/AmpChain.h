@@ -30,8 +30,13 @@ public:
 
     /** With a mono input copied to both channels of a stereo block, both channels' engines
         would compute the same samples from the same state: the engine then runs on the
-        first channel only, and its output is copied to the second before the cabinet. */
-    void setMonoInput (bool isMono) noexcept { monoInput = isMono; }
+        first channel only, and its output is copied to the second before the cabinet,
+        which then convolves a mono IR once for both channels too. */
+    void setMonoInput (bool isMono) noexcept
+    {
+        monoInput = isMono;
+        loader.setChannelsIdentical (isMono);
+    }
 
     /** Returns every stage to its idle state without freeing anything. */
     void reset();

@@ -1,10 +1,12 @@
 // A mono input to a stereo output runs the engine once and copies its output to the second
-// channel before the cabinet: exactly what running both channels' engines gave.
+// channel before the cabinet, and the cabinet convolves a mono IR once for both channels:
+// exactly what running both channels' engines and convolutions gave.
 
 #include "ChainTestSupport.h"
 #include "dsp/chain/AmpChain.h"
 #include "dsp/engine/CleanAmpEngine.h"
 #include "plugin/CleanAmpProcessor.h"
+#include "tests/cabinet/support/TestWavFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +31,57 @@ void expectSameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<
             ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block " << block << ", channel " << ch << ", sample " << i;
 }
 
-std::unique_ptr<amp_dsp::AmpChain> preparedChain (bool monoInput)
+/** A stereo IR whose channels differ, so that its two outputs differ from the same input. */
+juce::File writeStereoIR (const juce::TemporaryFile& file)
+{
+    std::vector<std::vector<float>> ir (2, std::vector<float> (700));
+    for (size_t i = 0; i < ir[0].size(); ++i)
+    {
+        const auto decay = std::exp (-0.01 * (double) i);
+        ir[0][i] = (float) (0.3 * decay * std::sin (0.21 * (double) i));
+        ir[1][i] = (float) (0.3 * decay * std::cos (0.13 * (double) i));
+    }
+    return cabinet_test::writeFile (file.getFile(), cabinet_test::floatWav (ir));
+}
+
+/** Different cabinets on A and B blended: a stereo cabinet stage after the copy. B is a
+    stock cabinet, or the stereo file when one is given. */
+std::unique_ptr<amp_dsp::AmpChain> preparedChain (bool monoInput, const juce::File& stereoIR = {})
 {
     auto chain = std::make_unique<amp_dsp::AmpChain> (std::make_unique<amp_dsp::CleanAmpEngine>());
     chain->setMonoInput (monoInput);
     chain->prepare ({ rate, (juce::uint32) blockSize, 2 });
-    // Different cabinets on A and B blended: a stereo cabinet stage after the copy.
-    chain->getLoader().requestStockIR (amp_dsp::DualIRLoader::Slot::B, 2);
+    if (stereoIR == juce::File())
+        chain->getLoader().requestStockIR (amp_dsp::DualIRLoader::Slot::B, 2);
+    else
+        chain->getLoader().requestFileIR (amp_dsp::DualIRLoader::Slot::B, stereoIR);
     chain->getLoader().setBlend (0.35f);
     EXPECT_TRUE (chain->getLoader().waitForPendingLoads (10000));
     return chain;
 }
 } // namespace
+
+TEST (MonoInput, ChainWithAStereoIRStillConvolvesEachChannelWithItsOwnSide)
+{
+    const juce::TemporaryFile file (".wav");
+    const auto stereoIR = writeStereoIR (file);
+    auto once = preparedChain (true, stereoIR);
+    auto twice = preparedChain (false, stereoIR);
+
+    double sideDifference = 0.0;
+    for (int block = 0; block < 8; ++block)
+    {
+        juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
+        fillMonoInput (a, block);
+        fillMonoInput (b, block);
+        once->process (juce::dsp::AudioBlock<float> (a));
+        twice->process (juce::dsp::AudioBlock<float> (b));
+        expectSameBits (a, b, block);
+        for (int i = 0; i < blockSize; ++i)
+            sideDifference = std::max (sideDifference, (double) std::abs (a.getSample (0, i) - a.getSample (1, i)));
+    }
+    EXPECT_GT (sideDifference, 1.0e-3) << "the stereo IR's two sides should give two different channels";
+}
 
 TEST (MonoInput, ChainRunningTheEngineOnceMatchesTwoEnginesBitForBit)
 {
