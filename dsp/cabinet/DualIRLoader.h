@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/cabinet/DryHistory.h"
 #include "dsp/cabinet/IRRequest.h"
 #include "dsp/cabinet/IRSourceNote.h"
 
@@ -87,6 +88,11 @@ public:
         on a realtime audio thread. Returns true when idle. */
     bool waitForPendingLoads (int timeoutMs);
 
+    /** A slot whose output is multiplied by exactly zero for a whole chunk rests (see
+        `maxRestingIRLength`); off, both slots run always, as for a comparison. On by default;
+        set it while no processing runs. */
+    void setRestsSilentSlots (bool shouldRest) { restsSilentSlots = shouldRest; }
+
 private:
     enum FadeState : int { Idle = 0, Ready = 1, Crossfading = 2 };
 
@@ -106,6 +112,7 @@ private:
         std::atomic<bool> switchImmediately { true };
         int fadePosition = 0;
         int fadeLength = 960;
+        bool engineIsStale = false;   // rested since it last ran: to be fed the dry history first
         juce::AudioBuffer<float> wetBuffer;
         juce::AudioBuffer<float> incomingBuffer;
 
@@ -137,8 +144,14 @@ private:
     static IRRequest rebuildOfCurrentSource (const SlotState& slot);
 
     void processSlot (SlotState& slot, const juce::dsp::AudioBlock<float>& dry);
+    static void claimReadyEngine (SlotState& slot);
     void finishCrossfade (SlotState& slot);
-    static void runEngine (juce::dsp::Convolution& engine, const juce::dsp::AudioBlock<float>& dry, juce::AudioBuffer<float>& out);
+    static void runEngine (juce::dsp::Convolution& engine, const juce::dsp::AudioBlock<const float>& dry, juce::AudioBuffer<float>& out);
+
+    // Resting (SlotResting.cpp).
+    bool restIfSilent (SlotState& slot, bool silent);
+    static bool mayRest (const SlotState& slot);
+    void bringEngineUpToDate (SlotState& slot, size_t channels);
 
     SlotState& slotState (Slot slot) { return slots[(size_t) slot]; }
     const SlotState& slotState (Slot slot) const { return slots[(size_t) slot]; }
@@ -161,6 +174,8 @@ private:
     int rateGeneration = 0;   // counts rate changes; a build for an older rate is never published
 
     juce::AudioBuffer<float> dryBuffer;
+    DryHistory dryHistory;   // what a rested slot is fed when it is needed again
+    bool restsSilentSlots = true;
     std::vector<float> fadeWeights;   // crossfadeWeight at each step of an engine crossfade
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> blendRamp { 0.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> phaseBRamp { 1.0f };

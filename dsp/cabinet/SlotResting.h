@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace amp_dsp
+{
+/** A slot whose output is multiplied by exactly zero (B at blend 0, A at blend 1, both while
+    bypassed) rests: its engines do not run. It rests only while its IR at the processing rate
+    is at most this long, since bringing it back costs a convolution of the IR's length of
+    history in the block where it is needed again; longer IRs run always. */
+constexpr int maxRestingIRLength = 8192;
+
+/** How much of the dry history a rested engine is fed to be up to date again: all that its
+    output still depends on, the IR's length, plus what its partitions hold beyond that. A
+    non-uniform engine with a 256-sample head keeps up to three 256-sample blocks of its tail
+    partitions (the partial block, its one-block delay and the overlap) and up to four of its
+    head blocks (the host block rounded up to a power of two). Feeding it that much writes
+    over everything it held before, so its output from then on is that of an engine that
+    never stopped, without a reset (which posts to the engines' message queue, the worker's
+    to post to). */
+inline int primingLength (int irLength, int blockSize)
+{
+    const auto headBlock = juce::jmax (256, juce::nextPowerOfTwo (blockSize));
+    return juce::jmax (irLength + 4 * 256, 4 * headBlock);
+}
+} // namespace amp_dsp
