@@ -93,6 +93,9 @@ public:
         set it while no processing runs. */
     void setRestsSilentSlots (bool shouldRest) { restsSilentSlots = shouldRest; }
 
+    /** True when the slot rested in the last chunk processed. Call it from the thread that processes. */
+    bool isResting (Slot slot) const { return slotState (slot).engineIsStale; }
+
 private:
     enum FadeState : int { Idle = 0, Ready = 1, Crossfading = 2 };
 
