@@ -6,9 +6,12 @@ namespace amp_dsp
 {
 /** A slot whose output is multiplied by exactly zero (B at blend 0, A at blend 1, both while
     bypassed) rests: its engines do not run. It rests only while its IR at the processing rate
-    is at most this long, since bringing it back costs a convolution of the IR's length of
-    history in the block where it is needed again; longer IRs run always. */
-constexpr int maxRestingIRLength = 8192;
+    is at most this long, since the block in which it is needed again also convolves the IR's
+    length of history, in pieces of the host block. With 64-sample blocks at 48 kHz that block
+    takes a sixth of its time for 2048 taps, a third for 4096 and four fifths for 8192 (two
+    thirds for 4096 taps at 96 kHz); this bound takes in the stock cabinets up to 96 kHz and
+    keeps the spike clear of a dropout. Longer IRs run always. */
+constexpr int maxRestingIRLength = 4096;
 
 /** How much of the dry history a rested engine is fed to be up to date again: all that its
     output still depends on, the IR's length, plus what its partitions hold beyond that. A

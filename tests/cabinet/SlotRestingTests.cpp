@@ -139,7 +139,7 @@ TEST (SlotResting, OutputEqualsSlotsThatAlwaysRun)
               loadAB (t);
               t.start();
               t.play (0.1);
-              t.load (Slot::B, "b2", { decayingNoise (5000, 3) });
+              t.load (Slot::B, "b2", { decayingNoise (maxRestingIRLength, 3) });
               t.settle();
               t.play (0.3); // longer than the new IR and the running loader's crossfade
               EXPECT_TRUE (t.resting.loader.isResting (Slot::B));
