@@ -180,8 +180,9 @@ TEST (SlotResting, OutputEqualsSlotsThatAlwaysRun)
           } },
     };
 
-    // Prepared and host block sizes: equal, small, and host blocks that cut the chunks unevenly.
-    const std::pair<int, int> blocks[] = { { 512, 512 }, { 64, 64 }, { 256, 200 } };
+    // Prepared and host block sizes: equal, small, host blocks that cut the chunks unevenly,
+    // and host blocks processed in several chunks.
+    const std::pair<int, int> blocks[] = { { 512, 512 }, { 64, 64 }, { 256, 200 }, { 256, 1000 } };
 
     for (const auto& scenario : scenarios)
         for (const auto& [prepared, host] : blocks)
