@@ -19,7 +19,8 @@ struct LoadedIR;
     Requests come from any thread; a worker of its own decodes, resamples and builds the
     convolution engines; the audio thread picks finished engines up without locks, with a
     crossfade that keeps the level of correlated signals when an IR was already playing
-    (see `crossfadeWeight`), and blends A and B. */
+    (see `crossfadeWeight`), and blends A and B. A slot whose output is multiplied by zero
+    rests and catches up on the dry history when it is needed again (see `maxRestingIRLength`). */
 class DualIRLoader : private juce::Thread
 {
 public:
