@@ -1,8 +1,8 @@
 // Prints what the cabinet stage costs: two 2048-tap slots at 48 kHz stereo in steady state
 // at blend 0.5 and at blend 0 (where B rests), and during an engine crossfade (blocks of 64
-// and 512); the block in which a resting slot is fed the dry history to run again, for IRs
-// of 2048 taps and of the longest that rests; and the worker's time to decode, resample and build an engine for a
-// two-second 44.1 kHz stereo file.
+// and 512); the block in which a resting slot is fed the dry history to run again, for 2048
+// taps and for the longest IR that rests at that block size; and the worker's time to
+// decode, resample and build an engine for a two-second 44.1 kHz stereo file.
 #include "dsp/cabinet/DualIRLoader.h"
 #include "dsp/cabinet/IRDecoder.h"
 #include "dsp/cabinet/IRResampler.h"
@@ -204,7 +204,8 @@ int main()
         benchProcessing (block);
     for (int block : { 64, 512 })
         for (int irLength : { 2048, maxRestingIRLength })
-            benchCatchingUp (block, irLength);
+            if (irLength <= amp_dsp::longestRestingIR (block))
+                benchCatchingUp (block, irLength);
     benchWorkerBuild();
     return 0;
 }

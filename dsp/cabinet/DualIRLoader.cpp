@@ -159,7 +159,7 @@ void DualIRLoader::prepare (const juce::dsp::ProcessSpec& spec)
         };
 
         sizeAndClear (dryBuffer);
-        dryHistory.prepare (numChannels, primingLength (maxRestingIRLength, blockSize), blockSize);
+        dryHistory.prepare (numChannels, primingLength (longestRestingIR (blockSize), blockSize), blockSize);
         blendRamp.reset (sampleRate, 0.02);
         wetRamp.reset (sampleRate, 0.02);
         phaseBRamp.reset (sampleRate, 0.015);

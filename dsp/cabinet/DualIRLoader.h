@@ -20,7 +20,7 @@ struct LoadedIR;
     convolution engines; the audio thread picks finished engines up without locks, with a
     crossfade that keeps the level of correlated signals when an IR was already playing
     (see `crossfadeWeight`), and blends A and B. A slot whose output is multiplied by zero
-    rests and catches up on the dry history when it is needed again (see `maxRestingIRLength`). */
+    rests and catches up on the dry history when it is needed again (see `longestRestingIR`). */
 class DualIRLoader : private juce::Thread
 {
 public:
@@ -90,7 +90,7 @@ public:
     bool waitForPendingLoads (int timeoutMs);
 
     /** A slot whose output is multiplied by exactly zero for a whole chunk rests (see
-        `maxRestingIRLength`); off, both slots run always, as for a comparison. On by default;
+        `longestRestingIR`); off, both slots run always, as for a comparison. On by default;
         set it while no processing runs. */
     void setRestsSilentSlots (bool shouldRest) { restsSilentSlots = shouldRest; }
 
@@ -154,7 +154,7 @@ private:
 
     // Resting (SlotResting.cpp).
     bool restIfSilent (SlotState& slot, bool silent);
-    static bool mayRest (const SlotState& slot);
+    bool mayRest (const SlotState& slot) const;
     void bringEngineUpToDate (SlotState& slot, size_t channels);
 
     SlotState& slotState (Slot slot) { return slots[(size_t) slot]; }

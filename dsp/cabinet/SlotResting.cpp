@@ -6,13 +6,14 @@
 
 namespace amp_dsp
 {
-bool DualIRLoader::mayRest (const SlotState& slot)
+bool DualIRLoader::mayRest (const SlotState& slot) const
 {
     if (! slot.hasEngine)
         return true;
 
     // During a crossfade the audio thread owns both engines; otherwise only the active one.
-    const auto isShort = [&slot] (int engine) { return slot.engines[(size_t) engine].getCurrentIRSize() <= maxRestingIRLength; };
+    const auto longest = longestRestingIR (blockSize);
+    const auto isShort = [&slot, longest] (int engine) { return slot.engines[(size_t) engine].getCurrentIRSize() <= longest; };
     return isShort (slot.activeEngine)
            && (slot.fadeState.load (std::memory_order_acquire) != Crossfading || isShort (1 - slot.activeEngine));
 }
@@ -42,7 +43,7 @@ void DualIRLoader::bringEngineUpToDate (SlotState& slot, size_t channels)
     const auto irLength = engine.getCurrentIRSize();
 
     // A long IR only becomes active fresh from the worker, as any new engine starts.
-    if (irLength > maxRestingIRLength)
+    if (irLength > longestRestingIR (blockSize))
         return;
 
     dryHistory.replay (primingLength (irLength, blockSize), channels,

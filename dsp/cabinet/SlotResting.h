@@ -5,13 +5,17 @@
 namespace amp_dsp
 {
 /** A slot whose output is multiplied by exactly zero (B at blend 0, A at blend 1, both while
-    bypassed) rests: its engines do not run. It rests only while its IR at the processing rate
-    is at most this long, since the block in which it is needed again also convolves the IR's
-    length of history, in pieces of the prepared block size. With 64-sample blocks at 48 kHz that block
-    takes a sixth of its time for 2048 taps, a third for 4096 and four fifths for 8192 (two
-    thirds for 4096 taps at 96 kHz); this bound takes in the stock cabinets up to 96 kHz and
-    keeps the spike clear of a dropout. Longer IRs run always. */
+    bypassed) rests: its engines do not run. The block in which it is needed again also
+    convolves the IR's length of history (and a little more, see `primingLength`), in pieces
+    of the prepared block size, at about the cost of one block of the slot per block of
+    history. So a slot rests only while its IR at the processing rate is at most 4096 taps
+    (the stock cabinets up to 96 kHz) and at most 32 prepared blocks: with 64-sample blocks
+    that block then takes a sixth of its time at 48 kHz and a third at 96 kHz, against a
+    third and two thirds for 4096 taps and four fifths at 48 kHz for 8192. Longer IRs run
+    always. */
 constexpr int maxRestingIRLength = 4096;
+
+inline int longestRestingIR (int blockSize) { return juce::jmin (maxRestingIRLength, 32 * blockSize); }
 
 /** How much of the dry history a rested engine is fed to be up to date again. Its output
     depends on the last `irLength` samples of input, but its partitions hold a little more:

@@ -83,7 +83,7 @@ struct Scenario
     std::function<void (RestingAndRunning&)> run;
 };
 
-const std::vector<float> irA = decayingNoise (2048, 1), irB = decayingNoise (3000, 2);
+const std::vector<float> irA = decayingNoise (2048, 1), irB = decayingNoise (2000, 2);
 
 void loadAB (RestingAndRunning& t)
 {
@@ -139,7 +139,7 @@ TEST (SlotResting, OutputEqualsSlotsThatAlwaysRun)
               loadAB (t);
               t.start();
               t.play (0.1);
-              t.load (Slot::B, "b2", { decayingNoise (maxRestingIRLength, 3) });
+              t.load (Slot::B, "b2", { decayingNoise (longestRestingIR (t.preparedBlock), 3) });
               t.settle();
               t.play (0.3); // longer than the new IR and the running loader's crossfade
               EXPECT_TRUE (t.resting.loader.isResting (Slot::B));
@@ -161,7 +161,7 @@ TEST (SlotResting, OutputEqualsSlotsThatAlwaysRun)
           [] (RestingAndRunning& t)
           {
               t.load (Slot::A, "a", { irA, decayingNoise (2048, 4) });
-              t.load (Slot::B, "b", { irB, decayingNoise (3000, 5) });
+              t.load (Slot::B, "b", { irB, decayingNoise (2000, 5) });
               t.start();
               t.play (0.3);
               t.both ([] (LoaderHarness& h) { h.loader.setBlend (0.5f); });
@@ -171,7 +171,7 @@ TEST (SlotResting, OutputEqualsSlotsThatAlwaysRun)
           [] (RestingAndRunning& t)
           {
               t.load (Slot::A, "a", { irA });
-              t.load (Slot::B, "long", { decayingNoise (maxRestingIRLength + 1000, 6) });
+              t.load (Slot::B, "long", { decayingNoise (longestRestingIR (t.preparedBlock) + 1000, 6) });
               t.start();
               t.play (0.3);
               EXPECT_FALSE (t.resting.loader.isResting (Slot::B));
