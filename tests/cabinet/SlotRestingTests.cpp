@@ -167,6 +167,16 @@ TEST (SlotResting, OutputEqualsSlotsThatAlwaysRun)
               t.both ([] (LoaderHarness& h) { h.loader.setBlend (0.5f); });
               t.play (0.2);
           } },
+        { "A without an IR rests at blend 1, then passes the dry signal as the blend moves",
+          [] (RestingAndRunning& t)
+          {
+              t.load (Slot::B, "b", { irB });
+              t.both ([] (LoaderHarness& h) { h.loader.setBlend (1.0f); });
+              t.start();
+              t.play (0.1);
+              t.both ([] (LoaderHarness& h) { h.loader.setBlend (0.5f); });
+              t.play (0.1);
+          } },
         { "an IR longer than the resting bound always runs",
           [] (RestingAndRunning& t)
           {
