@@ -1,9 +1,12 @@
 // Prints what the cabinet stage costs: two 2048-tap slots at 48 kHz stereo in steady state
-// and during an engine crossfade (blocks of 64 and 512), and the worker's time to decode,
-// resample and build an engine for a two-second 44.1 kHz stereo file.
+// at blend 0.5 and at blend 0 (where B rests), and during an engine crossfade (blocks of 64
+// and 512); the block in which a resting slot is fed the dry history to run again, for 2048
+// taps and for the longest IR that rests at that block size; and the worker's time to
+// decode, resample and build an engine for a two-second 44.1 kHz stereo file.
 #include "dsp/cabinet/DualIRLoader.h"
 #include "dsp/cabinet/IRDecoder.h"
 #include "dsp/cabinet/IRResampler.h"
+#include "dsp/cabinet/SlotResting.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -13,6 +16,7 @@
 #include <vector>
 
 using amp_dsp::DualIRLoader;
+using amp_dsp::maxRestingIRLength;
 using Clock = std::chrono::steady_clock;
 
 namespace
@@ -52,19 +56,42 @@ void printCost (const char* what, int block, double seconds, int numSamples)
                  seconds / numSamples * 1e9, 100.0 * seconds / audioSeconds);
 }
 
-void benchProcessing (int block)
+double medianOf (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void benchSteadyState (int block, float blend, bool rests, const char* what)
 {
     DualIRLoader loader;
+    loader.setRestsSilentSlots (rests);
     loader.requestStockIR (DualIRLoader::Slot::A, 0);
     loader.requestStockIR (DualIRLoader::Slot::B, 2);
-    loader.setBlend (0.5f);
+    loader.setBlend (blend);
     loader.prepare ({ rate, (juce::uint32) block, 2 });
     loader.waitForPendingLoads (10000);
 
     auto audio = noise (block);
     processFor (loader, audio, block, 48000);
     const int steadySamples = 48000 * 10;
-    printCost ("steady state, two 2048-tap slots", block, processFor (loader, audio, block, steadySamples), steadySamples);
+    printCost (what, block, processFor (loader, audio, block, steadySamples), steadySamples);
+}
+
+void benchProcessing (int block)
+{
+    benchSteadyState (block, 0.5f, true, "steady state, blend 0.5");
+    benchSteadyState (block, 0.0f, true, "steady state, blend 0 (B rests)");
+    benchSteadyState (block, 0.0f, false, "steady state, blend 0, B kept running");
+
+    DualIRLoader loader;
+    loader.requestStockIR (DualIRLoader::Slot::A, 0);
+    loader.requestStockIR (DualIRLoader::Slot::B, 2);
+    loader.setBlend (0.5f);
+    loader.prepare ({ rate, (juce::uint32) block, 2 });
+    loader.waitForPendingLoads (10000);
+    auto audio = noise (block);
+    processFor (loader, audio, block, 48000);
 
     // Crossfades in both slots, timing only the 960 samples that each fade lasts.
     double fadeSeconds = 0.0;
@@ -81,30 +108,58 @@ void benchProcessing (int block)
     printCost ("during crossfades in both slots", block, fadeSeconds, fadeSamples);
 }
 
-juce::File writeTwoSecondStereoFile()
+juce::File writeStereoFile (int length, double fileRate)
 {
     auto file = juce::File::createTempFile (".wav");
-    juce::AudioBuffer<float> ir (2, 88200);
+    juce::AudioBuffer<float> ir (2, length);
     juce::Random random (2);
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 88200; ++i)
+        for (int i = 0; i < length; ++i)
             ir.setSample (ch, i, (random.nextFloat() - 0.5f) * std::exp (-i / 8000.0f));
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 2, 24, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), fileRate, 2, 24, {}, 0));
     writer->writeFromAudioSampleBuffer (ir, 0, ir.getNumSamples());
     return file;
 }
 
-double medianOf (std::vector<double> values)
+// B rests at blend 0 with an IR of `irLength` taps; each time the blend moves to 0.5 the
+// block that feeds B the dry history is timed, against the blocks of steady state around it.
+void benchCatchingUp (int block, int irLength)
 {
-    std::sort (values.begin(), values.end());
-    return values[values.size() / 2];
+    const auto file = writeStereoFile (irLength, rate);
+    DualIRLoader loader;
+    loader.requestStockIR (DualIRLoader::Slot::A, 0);
+    loader.requestFileIR (DualIRLoader::Slot::B, file);
+    loader.prepare ({ rate, (juce::uint32) block, 2 });
+    loader.waitForPendingLoads (10000);
+
+    auto audio = noise (block);
+    const auto rampAndRest = (1000 / block + 2) * block;
+    processFor (loader, audio, block, rampAndRest);
+
+    std::vector<double> catchingUp, running;
+    for (int i = 0; i < 200; ++i)
+    {
+        loader.setBlend (0.5f);
+        catchingUp.push_back (processFor (loader, audio, block, block));
+        processFor (loader, audio, block, rampAndRest);   // the ramp ends
+        running.push_back (processFor (loader, audio, block, block));
+        loader.setBlend (0.0f);
+        processFor (loader, audio, block, rampAndRest);   // B rests again
+    }
+
+    const auto blockSeconds = block / rate;
+    std::printf ("block where B (%5d taps) runs again, block %4d: %7.1f us (%5.1f %% of the block's time), "
+                 "steady blend 0.5 block %6.1f us (median of %zu)\n",
+                 irLength, block, medianOf (catchingUp) * 1e6, 100.0 * medianOf (catchingUp) / blockSeconds,
+                 medianOf (running) * 1e6, catchingUp.size());
+    file.deleteFile();
 }
 
 void benchWorkerBuild()
 {
-    const auto file = writeTwoSecondStereoFile();
+    const auto file = writeStereoFile (88200, 44100.0);
     const int runs = 5;
     std::vector<double> decode, resample, build;
 
@@ -147,6 +202,10 @@ int main()
 {
     for (int block : { 64, 512 })
         benchProcessing (block);
+    for (int block : { 64, 512 })
+        for (int irLength : { 2048, maxRestingIRLength })
+            if (irLength <= amp_dsp::longestRestingIR (block))
+                benchCatchingUp (block, irLength);
     benchWorkerBuild();
     return 0;
 }

@@ -4,7 +4,8 @@
 // times faster than real time on one core.
 //   chain-bench                 the whole table
 //   chain-bench --defaults N    N runs each of the defaults (4x IIR, stereo), mono, mono in with
-//                               stereo out, and 8x IIR stereo: fastest and median
+//                               stereo out, 8x IIR stereo, automated defaults and the defaults
+//                               with the cabinet blend at 0.5: fastest and median
 
 #include "dsp/chain/OversampledEngineStage.h"
 #include "dsp/chain/PostFilterStage.h"
@@ -72,7 +73,7 @@ double automatedValue (int block)
 }
 
 double timeWholeProcessBlock (int channels, int factorIndex, int mode, int inputs = 0,
-                              const char* automatedParameter = nullptr)
+                              const char* automatedParameter = nullptr, float blend = 0.0f)
 {
     if (inputs == 0)
         inputs = channels;
@@ -80,6 +81,7 @@ double timeWholeProcessBlock (int channels, int factorIndex, int mode, int input
     auto& tree = processor.getValueTree();
     tree.getParameter ("os_factor")->setValueNotifyingHost ((float) factorIndex / 2.0f);
     tree.getParameter ("os_mode")->setValueNotifyingHost ((float) mode);
+    tree.getParameter ("ir_blend")->setValueNotifyingHost (blend);
     processor.setPlayConfigDetails (inputs, channels, rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
     processor.getIRLoader().waitForPendingLoads (10000);
@@ -145,6 +147,7 @@ int printDefaultsOnly (int runs)
         const char* name;
         int inputs, outputs, factorIndex;
         const char* automated = nullptr;
+        float blend = 0.0f;
     };
     const Layout layouts[] = { { "defaults (4x IIR, stereo, 48 kHz, 512)", 2, 2, 1 },
                                { "mono (4x IIR)", 1, 1, 1 },
@@ -153,12 +156,13 @@ int printDefaultsOnly (int runs)
                                { "defaults, bass automated every block", 2, 2, 1, "clean_bass" },
                                { "defaults, treble automated every block", 2, 2, 1, "clean_treble" },
                                { "defaults, volume automated every block", 2, 2, 1, "clean_volume" },
-                               { "defaults, input gain automated every block", 2, 2, 1, "input_gain" } };
+                               { "defaults, input gain automated every block", 2, 2, 1, "input_gain" },
+                               { "defaults, cabinet blend at 0.5", 2, 2, 1, nullptr, 0.5f } };
     std::vector<std::vector<double>> figures (std::size (layouts));
     for (int run = 0; run < runs; ++run)
         for (size_t l = 0; l < std::size (layouts); ++l)
             figures[l].push_back (timeWholeProcessBlock (layouts[l].outputs, layouts[l].factorIndex, 0, layouts[l].inputs,
-                                                                layouts[l].automated));
+                                                                layouts[l].automated, layouts[l].blend));
 
     for (size_t l = 0; l < std::size (layouts); ++l)
     {

@@ -40,8 +40,10 @@ void DualIRLoader::reset()
             engine.reset();
         s.wetBuffer.clear();
         s.incomingBuffer.clear();
+        s.engineIsStale = false;
     }
     dryBuffer.clear();
+    dryHistory.clear();
 }
 
 void DualIRLoader::process (const juce::dsp::AudioBlock<float>& block)
@@ -60,8 +62,17 @@ void DualIRLoader::process (const juce::dsp::AudioBlock<float>& block)
         auto dry = viewOf (dryBuffer, n, m);
         dry.copyFrom (chunk);
 
-        for (auto& s : slots)
-            processSlot (s, dry);
+        // Decided before the ramps move: a held ramp stays where it is for the whole chunk.
+        const auto bypassed = ! wetRamp.isSmoothing() && wetRamp.getCurrentValue() == 0.0f;
+        const auto blendHeld = ! blendRamp.isSmoothing();
+        const bool silent[] = { bypassed || (blendHeld && blendRamp.getCurrentValue() == 1.0f),
+                                bypassed || (blendHeld && blendRamp.getCurrentValue() == 0.0f) };
+
+        for (size_t s = 0; s < slots.size(); ++s)
+            if (! restIfSilent (slots[s], silent[s]))
+                processSlot (slots[s], dry);
+
+        dryHistory.write (dry);
 
         for (size_t i = 0; i < m; ++i)
         {
@@ -80,7 +91,7 @@ void DualIRLoader::process (const juce::dsp::AudioBlock<float>& block)
     }
 }
 
-void DualIRLoader::runEngine (SlotState& slot, int engineIndex, const juce::dsp::AudioBlock<float>& dry,
+void DualIRLoader::runEngine (SlotState& slot, int engineIndex, const juce::dsp::AudioBlock<const float>& dry,
                               juce::AudioBuffer<float>& out) const
 {
     auto& engine = slot.engines[(size_t) engineIndex];
@@ -96,7 +107,7 @@ void DualIRLoader::runEngine (SlotState& slot, int engineIndex, const juce::dsp:
     engine.process (juce::dsp::ProcessContextNonReplacing<float> (dry, output));
 }
 
-void DualIRLoader::processSlot (SlotState& slot, const juce::dsp::AudioBlock<float>& dry)
+void DualIRLoader::claimReadyEngine (SlotState& slot)
 {
     auto expected = (int) Ready;
     if (slot.fadeState.compare_exchange_strong (expected, Crossfading, std::memory_order_acq_rel))
@@ -112,12 +123,20 @@ void DualIRLoader::processSlot (SlotState& slot, const juce::dsp::AudioBlock<flo
             slot.fadePosition = 0;
         }
     }
+}
+
+void DualIRLoader::processSlot (SlotState& slot, const juce::dsp::AudioBlock<float>& dry)
+{
+    claimReadyEngine (slot);
 
     if (! slot.hasEngine)
     {
         viewOf (slot.wetBuffer, dry.getNumChannels(), dry.getNumSamples()).copyFrom (dry);
         return;
     }
+
+    if (slot.engineIsStale)
+        bringEngineUpToDate (slot, dry.getNumChannels());
 
     runEngine (slot, slot.activeEngine, dry, slot.wetBuffer);
 

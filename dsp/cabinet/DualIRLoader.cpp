@@ -1,6 +1,7 @@
 #include "dsp/cabinet/DualIRLoader.h"
 #include "dsp/UsableSampleRate.h"
 #include "dsp/cabinet/CrossfadeLaw.h"
+#include "dsp/cabinet/SlotResting.h"
 #include "dsp/cabinet/StockCabinets.h"
 
 #include <algorithm>
@@ -158,6 +159,7 @@ void DualIRLoader::prepare (const juce::dsp::ProcessSpec& spec)
         };
 
         sizeAndClear (dryBuffer);
+        dryHistory.prepare (numChannels, primingLength (longestRestingIR (blockSize), blockSize), blockSize);
         blendRamp.reset (sampleRate, 0.02);
         wetRamp.reset (sampleRate, 0.02);
         phaseBRamp.reset (sampleRate, 0.015);
@@ -173,6 +175,7 @@ void DualIRLoader::prepare (const juce::dsp::ProcessSpec& spec)
             sizeAndClear (s.wetBuffer);
             sizeAndClear (s.incomingBuffer);
             s.fadeLength = fadeLength;
+            s.engineIsStale = false;   // prepared afresh, as the cleared history
             finishCrossfade (s);
             for (auto& engine : s.engines)
                 engine.prepare (engineSpec);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/cabinet/DryHistory.h"
 #include "dsp/cabinet/IRRequest.h"
 #include "dsp/cabinet/IRSourceNote.h"
 
@@ -18,7 +19,8 @@ struct LoadedIR;
     Requests come from any thread; a worker of its own decodes, resamples and builds the
     convolution engines; the audio thread picks finished engines up without locks, with a
     crossfade that keeps the level of correlated signals when an IR was already playing
-    (see `crossfadeWeight`), and blends A and B. */
+    (see `crossfadeWeight`), and blends A and B. A slot whose output is multiplied by zero
+    rests and catches up on the dry history when it is needed again (see `longestRestingIR`). */
 class DualIRLoader : private juce::Thread
 {
 public:
@@ -93,6 +95,14 @@ public:
         on a realtime audio thread. Returns true when idle. */
     bool waitForPendingLoads (int timeoutMs);
 
+    /** A slot whose output is multiplied by exactly zero for a whole chunk rests (see
+        `longestRestingIR`); off, both slots run always, as for a comparison. On by default;
+        set it while no processing runs. */
+    void setRestsSilentSlots (bool shouldRest) { restsSilentSlots = shouldRest; }
+
+    /** True when the slot rested in the last chunk processed. Call it from the thread that processes. */
+    bool isResting (Slot slot) const { return slotState (slot).engineIsStale; }
+
 private:
     enum FadeState : int { Idle = 0, Ready = 1, Crossfading = 2 };
 
@@ -113,6 +123,7 @@ private:
         std::atomic<bool> switchImmediately { true };
         int fadePosition = 0;
         int fadeLength = 960;
+        bool engineIsStale = false;   // rested since it last ran: to be fed the dry history first
         juce::AudioBuffer<float> wetBuffer;
         juce::AudioBuffer<float> incomingBuffer;
 
@@ -144,9 +155,15 @@ private:
     static IRRequest rebuildOfCurrentSource (const SlotState& slot);
 
     void processSlot (SlotState& slot, const juce::dsp::AudioBlock<float>& dry);
+    static void claimReadyEngine (SlotState& slot);
     void finishCrossfade (SlotState& slot);
-    void runEngine (SlotState& slot, int engineIndex, const juce::dsp::AudioBlock<float>& dry,
+    void runEngine (SlotState& slot, int engineIndex, const juce::dsp::AudioBlock<const float>& dry,
                     juce::AudioBuffer<float>& out) const;
+
+    // Resting (SlotResting.cpp).
+    bool restIfSilent (SlotState& slot, bool silent);
+    bool mayRest (const SlotState& slot) const;
+    void bringEngineUpToDate (SlotState& slot, size_t channels);
 
     SlotState& slotState (Slot slot) { return slots[(size_t) slot]; }
     const SlotState& slotState (Slot slot) const { return slots[(size_t) slot]; }
@@ -170,6 +187,8 @@ private:
 
     bool channelsIdentical = false;   // see setChannelsIdentical
     juce::AudioBuffer<float> dryBuffer;
+    DryHistory dryHistory;   // what a rested slot is fed when it is needed again
+    bool restsSilentSlots = true;
     std::vector<float> fadeWeights;   // crossfadeWeight at each step of an engine crossfade
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> blendRamp { 0.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> phaseBRamp { 1.0f };

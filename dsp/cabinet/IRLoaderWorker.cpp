@@ -152,7 +152,9 @@ bool DualIRLoader::handOver (SlotState& slot, juce::AudioBuffer<float> ir, doubl
         return false;
 
     const auto stereo = ir.getNumChannels() > 1 ? juce::dsp::Convolution::Stereo::yes : juce::dsp::Convolution::Stereo::no;
-    auto& engine = slot.engines[(size_t) (1 - slot.activeEngine)];
+    const auto inactive = (size_t) (1 - slot.activeEngine);
+    auto& engine = slot.engines[inactive];
+    slot.engineIsStereo[inactive] = ir.getNumChannels() > 1;
 
     engine.loadImpulseResponse (std::move (ir), sampleRate, stereo,
                                 juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);

@@ -44,8 +44,9 @@ juce::File writeStereoIR (const juce::TemporaryFile& file)
     return cabinet_test::writeFile (file.getFile(), cabinet_test::floatWav (ir));
 }
 
-/** Different cabinets on A and B blended: a stereo cabinet stage after the copy. B is a
-    stock cabinet, or the stereo file when one is given. */
+/** Different cabinets on A and B: a stereo cabinet stage after the copy. B is a stock
+    cabinet, or the stereo file when one is given; it rests at blend 0 until `blendFor`
+    brings it in. */
 std::unique_ptr<amp_dsp::AmpChain> preparedChain (bool monoInput, const juce::File& stereoIR = {})
 {
     auto chain = std::make_unique<amp_dsp::AmpChain> (std::make_unique<amp_dsp::CleanAmpEngine>());
@@ -55,10 +56,12 @@ std::unique_ptr<amp_dsp::AmpChain> preparedChain (bool monoInput, const juce::Fi
         chain->getLoader().requestStockIR (amp_dsp::DualIRLoader::Slot::B, 2);
     else
         chain->getLoader().requestFileIR (amp_dsp::DualIRLoader::Slot::B, stereoIR);
-    chain->getLoader().setBlend (0.35f);
+    chain->getLoader().setBlend (0.0f);
     EXPECT_TRUE (chain->getLoader().waitForPendingLoads (10000));
     return chain;
 }
+
+float blendFor (int block) { return block < 3 ? 0.0f : 0.35f; }
 } // namespace
 
 TEST (MonoInput, ChainWithAStereoIRStillConvolvesEachChannelWithItsOwnSide)
@@ -71,6 +74,8 @@ TEST (MonoInput, ChainWithAStereoIRStillConvolvesEachChannelWithItsOwnSide)
     double sideDifference = 0.0;
     for (int block = 0; block < 8; ++block)
     {
+        for (auto* chain : { once.get(), twice.get() })
+            chain->getLoader().setBlend (blendFor (block));
         juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
         fillMonoInput (a, block);
         fillMonoInput (b, block);
@@ -100,6 +105,7 @@ TEST (MonoInput, ChainRunningTheEngineOnceMatchesTwoEnginesBitForBit)
                 chain->getEngine()->setParameter (amp_dsp::CleanAmpEngine::bass, 0.1f * (float) (block % 10));
                 chain->getEngine()->setParameter (amp_dsp::CleanAmpEngine::reverb, 0.8f);
                 chain->getEngine()->setParameter (amp_dsp::CleanAmpEngine::tremIntensity, 0.7f);
+                chain->getLoader().setBlend (blendFor (block));
             }
             juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
             fillMonoInput (a, block);

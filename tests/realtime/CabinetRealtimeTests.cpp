@@ -1,5 +1,6 @@
 // The cabinet stage on the audio thread: process and the three setters allocate, free and
-// lock nothing, also while an engine is claimed, during a crossfade and for long blocks.
+// lock nothing, also while an engine is claimed, during a crossfade, for long blocks, and
+// while a slot rests, claims an IR at rest or is fed the dry history to run again.
 
 #include "RealtimeCounting.h"
 #include "dsp/cabinet/DualIRLoader.h"
@@ -68,6 +69,34 @@ TEST (CabinetRealtime, ProcessAndSettersNeverAllocateFreeOrLock)
               c.loader.setBlend (-3.0f);
               c.loader.setPhaseInvertB (false);
           } },
+        { "B rests at blend 0, is fed the dry history as the blend moves, and rests again",
+          [] (CabinetAudioThread& c) { c.process (512); },
+          [] (CabinetAudioThread& c)
+          {
+              c.loader.setBlend (0.5f);
+              c.process (512);
+              c.loader.setBlend (0.0f);
+              c.process (1000);
+              c.process (512);
+          } },
+        { "both slots rest while bypassed and come back",
+          [] (CabinetAudioThread& c) { c.process (512); },
+          [] (CabinetAudioThread& c)
+          {
+              c.loader.setCabBypass (true);
+              c.process (1000);
+              c.process (512);
+              c.loader.setCabBypass (false);
+              c.process (512);
+          } },
+        { "a new IR claimed by B while it rests",
+          [] (CabinetAudioThread& c)
+          {
+              c.process (512);
+              c.loader.requestStockIR (DualIRLoader::Slot::B, 2);
+              ASSERT_TRUE (c.loader.waitForPendingLoads (10000));
+          },
+          [] (CabinetAudioThread& c) { c.process (256); } },
     };
 
     for (const auto& scenario : scenarios)
