@@ -27,7 +27,10 @@ void WdfTriodeStage::setParams (const Params& newParams)
 
 void WdfTriodeStage::updateGridShares() noexcept
 {
-    grid = CoupledSourceNetwork<double>::sharesOf (source, sourceBranch, sourceSide, gridLeak, gridNode, gridNetwork);
+    const auto shares = CoupledSourceNetwork<double>::sharesOf (source, sourceBranch, sourceSide, gridLeak, gridNode,
+                                                                gridNetwork);
+    gridRecursion = TriodeGridRecursion<double>::of<decltype (gridDiode)> (shares, gridDiode.constants());
+    gridState.argumentFromWaves = gridRecursion.argumentFromWaves (gridState.couplingWave, gridState.gridWave);
 }
 
 void WdfTriodeStage::prepare (double newSampleRate)
@@ -50,8 +53,7 @@ void WdfTriodeStage::reset() noexcept
 
 void WdfTriodeStage::clearNetworkState() noexcept
 {
-    couplingWave = 0.0;
-    gridWave = 0.0;
+    gridState = {};
     // At rest the drive is the bias; the curve is rebuilt (and its antiderivative there
     // taken) at the next sample.
     curveStep = { params.bias, 0.0 };
@@ -94,9 +96,8 @@ void WdfTriodeStage::process (double* samples, size_t numSamples, const double* 
 void WdfTriodeStage::runGridNetwork (double* samples, size_t numSamples) noexcept
 {
     // The drives wait in place.
-    const auto diode = gridDiode.constants();
     for (size_t n = 0; n < numSamples; ++n)
-        samples[n] = driveFromGridVoltage (gridStep (grid, diode, couplingWave, gridWave, sourceVoltageFor (samples[n])));
+        samples[n] = driveFromGridVoltage (gridRecursion.step (gridState, sourceVoltageFor (samples[n])));
 }
 
 
