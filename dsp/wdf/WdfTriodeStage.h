@@ -100,7 +100,8 @@ public:
             : first (a), second (b), recursion (gridRecursionLanes (a.gridRecursion, b.gridRecursion)),
               state { math::lanes2 (a.gridState.couplingWave, b.gridState.couplingWave),
                       math::lanes2 (a.gridState.gridWave, b.gridState.gridWave),
-                      math::lanes2 (a.gridState.argumentFromWaves, b.gridState.argumentFromWaves) }
+                      math::lanes2 (a.gridState.argumentFromWaves, b.gridState.argumentFromWaves) },
+              firstShelfWave (a.shelfWave), secondShelfWave (b.shelfWave)
         {
         }
 
@@ -108,20 +109,23 @@ public:
         {
             first.gridState = { state.couplingWave[0], state.gridWave[0], state.argumentFromWaves[0] };
             second.gridState = { state.couplingWave[1], state.gridWave[1], state.argumentFromWaves[1] };
+            first.shelfWave = firstShelfWave;
+            second.shelfWave = secondShelfWave;
         }
 
         /** Inputs in, drives out, in place. */
         VELMORA_FORCE_INLINE void step (double& x, double& y) noexcept
         {
             const auto gridVoltages = recursion.step (state, math::lanes2 (first.sourceVoltageFor (x), second.sourceVoltageFor (y)));
-            x = first.driveFromGridVoltage (gridVoltages[0]);
-            y = second.driveFromGridVoltage (gridVoltages[1]);
+            x = first.driveFromGridVoltage (gridVoltages[0], firstShelfWave);
+            y = second.driveFromGridVoltage (gridVoltages[1], secondShelfWave);
         }
 
         WdfTriodeStage& first;
         WdfTriodeStage& second;
         const TriodeGridRecursion<math::Lanes2> recursion;
         TriodeGridRecursion<math::Lanes2>::State state;
+        double firstShelfWave, secondShelfWave;
     };
 
     /** runPlates of two stages at the same headrooms, side by side where their curves match. */
@@ -154,15 +158,16 @@ private:
     }
 
     /** The treble shelf on the grid voltage: the drive into the plate curve. */
-    VELMORA_FORCE_INLINE double driveFromGridVoltage (double gridVoltage) noexcept
+    VELMORA_FORCE_INLINE double driveFromGridVoltage (double gridVoltage, double& shelf) const noexcept
     {
-        return params.bias + gridVoltage + params.shelfMix * shelfHighPass.processSample (gridVoltage);
+        return params.bias + gridVoltage + params.shelfMix * shelfHighPass.processWith (gridVoltage, shelf);
     }
 
-    /** Rebuilds the curve's limits when the headroom changed. */
-    void followHeadroom (double headroom) noexcept;
+    /** Rebuilds the curve's limits when the headroom changed; step is where the curve's
+        mean stands. */
+    void followHeadroom (double headroom, math::StepMeanState<double>& step) noexcept;
     /** The coupling high-pass after the plate curve. */
-    double plateOutput (double curveOutput) noexcept;
+    double plateOutput (double curveOutput, double& coupling) const noexcept;
     Params params;
     double sampleRate = 48000.0;
 
@@ -181,8 +186,12 @@ private:
     TriodeGridRecursion<double> gridRecursion {};
     TriodeGridRecursion<double>::State gridState {};
 
+    // The high-passes' coefficients; their waves are kept here, so that a run over a span
+    // holds them in registers (a store through the span's pointer could reach a member).
     WdfRcHighPass shelfHighPass;
     WdfRcHighPass couplingHighPass;
+    double shelfWave = 0.0;
+    double couplingOutputWave = 0.0;
 
     TriodeTransferCurve curve {};
     double curveHeadroom = -1.0; // the headroom `curve` was built for; -1: none yet
