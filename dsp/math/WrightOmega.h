@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/math/FastExpLog.h"
+#include "dsp/math/LaneConditions.h"
 
 namespace amp_dsp::math
 {
@@ -96,24 +97,38 @@ struct WrightOmega
         return x - fastLog (x);
     }
 
-    template <typename T>
-    static T omega4 (T x) noexcept
+    // The grid diodes' roots take the branch below the cubic on nearly every sample: that
+    // test and exp are forced inline into their loops (the constants stay in registers),
+    // the rest is a call.
+    VELMORA_FORCE_INLINE static double omega4 (double x) noexcept
     {
         // Below the cubic's range omega3 is 0 and the Newton step reduces to exp (x) exactly;
         // most samples of a clean signal land here, so skip the division.
-        if (x < (T) cubicLow)
-            return x > -708.0 ? expBelowCubic (x) : fastExp (x);
-        return newtonStep (x, omega3 (x));
+        if (x < cubicLow && x > -708.0)
+            return expBelowCubic (x);
+        return omega4Otherwise (x);
     }
 
     /** omega4 of both lanes. When both lie below the cubic's range, or both inside it, the
         lanes share the scalar form's operations; otherwise each lane takes the scalar form. */
-    static Lanes2 omega4 (Lanes2 x) noexcept
+    VELMORA_FORCE_INLINE static Lanes2 omega4 (Lanes2 x) noexcept
     {
         const auto below = (x < cubicLow) & (x > -708.0);
-        if (below[0] && below[1])
+        if (allLanes (below))
             return expBelowCubic (x);
+        return omega4Otherwise (x);
+    }
 
+private:
+    [[gnu::noinline]] static double omega4Otherwise (double x) noexcept
+    {
+        if (x < cubicLow)
+            return fastExp (x);
+        return newtonStep (x, omega3 (x));
+    }
+
+    [[gnu::noinline]] static Lanes2 omega4Otherwise (Lanes2 x) noexcept
+    {
         const auto inCubic = (x >= cubicLow) & (x < cubicHigh);
         if (! (inCubic[0] && inCubic[1]))
             return lanes2 (omega4 (x[0]), omega4 (x[1]));

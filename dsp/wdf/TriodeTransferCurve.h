@@ -27,13 +27,18 @@ struct TriodeTransferCurve
     double restOffset; // P tanh(drive * bias / P)
     double risingAntiderivativeScale = 0.0;  // -P^2 / drive
     double fallingAntiderivativeScale = 0.0; // -N^2 / (0.85 drive)
+    // The branches' inputs as products, so that no sample waits on a division for them.
+    double risingInputScale = 0.0;  // drive / P
+    double fallingInputScale = 0.0; // 0.85 drive / N
 
     static TriodeTransferCurve make (double headroom, double positiveSwing, double negativeSwing,
                                      double drive, double bias) noexcept
     {
         const auto p = headroom * positiveSwing;
         const auto n = headroom * negativeSwing;
-        return { p, n, drive, p * math::fastTanh (drive * bias / p), -p * p / drive, -n * n / (fallingSlope * drive) };
+        const auto risingScale = drive / p;
+        return { p, n, drive, p * math::fastTanh (risingScale * bias), -p * p / drive, -n * n / (fallingSlope * drive),
+                 risingScale, fallingSlope * drive / n };
     }
 
     // Forced inline: it sits in the hot loop of both triode lanes, and as a call it costs a
@@ -59,7 +64,7 @@ struct TriodeTransferCurve
     Sample antiderivative (Sample u) const noexcept
     {
         return bySide (
-            u, [this] (auto x) { return risingAntiderivativeScale * math::logCosh (drive * x / positiveLimit); },
+            u, [this] (auto x) { return risingAntiderivativeScale * math::logCosh (risingInputScale * x); },
             [this] (auto x) { return fallingAntiderivativeScale * math::softKneeAntiderivative (fallingKneeInput (x)); });
     }
 
@@ -106,14 +111,14 @@ private:
     template <typename Sample>
     Sample rising (Sample u) const noexcept
     {
-        return -positiveLimit * math::fastTanh (drive * u / positiveLimit);
+        return -positiveLimit * math::fastTanh (risingInputScale * u);
     }
 
     /** The soft knee's input t for a drive u below 0. */
     template <typename Sample>
     Sample fallingKneeInput (Sample u) const noexcept
     {
-        return fallingSlope * drive * (-u) / negativeLimit;
+        return fallingInputScale * (-u);
     }
 
     template <typename Sample>

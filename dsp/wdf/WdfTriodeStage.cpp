@@ -27,7 +27,10 @@ void WdfTriodeStage::setParams (const Params& newParams)
 
 void WdfTriodeStage::updateGridShares() noexcept
 {
-    grid = CoupledSourceNetwork<double>::sharesOf (source, sourceBranch, sourceSide, gridLeak, gridNode, gridNetwork);
+    const auto shares = CoupledSourceNetwork<double>::sharesOf (source, sourceBranch, sourceSide, gridLeak, gridNode,
+                                                                gridNetwork);
+    gridRecursion = TriodeGridRecursion<double>::of<decltype (gridDiode)> (shares, gridDiode.constants());
+    gridState.argumentFromWaves = gridRecursion.argumentFromWaves (gridState.couplingWave, gridState.gridWave);
 }
 
 void WdfTriodeStage::prepare (double newSampleRate)
@@ -46,19 +49,20 @@ void WdfTriodeStage::reset() noexcept
     clearNetworkState();
     shelfHighPass.reset();
     couplingHighPass.reset();
+    shelfWave = 0.0;
+    couplingOutputWave = 0.0;
 }
 
 void WdfTriodeStage::clearNetworkState() noexcept
 {
-    couplingWave = 0.0;
-    gridWave = 0.0;
+    gridState = {};
     // At rest the drive is the bias; the curve is rebuilt (and its antiderivative there
     // taken) at the next sample.
     curveStep = { params.bias, 0.0 };
     curveHeadroom = -1.0;
 }
 
-VELMORA_FORCE_INLINE void WdfTriodeStage::followHeadroom (double headroom) noexcept
+VELMORA_FORCE_INLINE void WdfTriodeStage::followHeadroom (double headroom, math::StepMeanState<double>& step) noexcept
 {
     // The headroom only moves while the tremolo pulses: rebuild the curve's limits (and
     // the tanh of its rest offset) only when it changed.
@@ -68,13 +72,13 @@ VELMORA_FORCE_INLINE void WdfTriodeStage::followHeadroom (double headroom) noexc
         curve = TriodeTransferCurve::make (limitedHeadroom, params.positiveSwing, params.negativeSwing,
                                            params.drive, params.bias);
         curveHeadroom = limitedHeadroom;
-        curveStep.previousAntiderivative = curve.antiderivative (curveStep.previousInput);
+        step.previousAntiderivative = curve.antiderivative (step.previousInput);
     }
 }
 
-double WdfTriodeStage::plateOutput (double curveOutput) noexcept
+double WdfTriodeStage::plateOutput (double curveOutput, double& coupling) const noexcept
 {
-    const auto y = couplingHighPass.processSample (curveOutput);
+    const auto y = couplingHighPass.processWith (curveOutput, coupling);
     return std::isfinite (y) ? y : 0.0;
 }
 
@@ -94,9 +98,14 @@ void WdfTriodeStage::process (double* samples, size_t numSamples, const double* 
 void WdfTriodeStage::runGridNetwork (double* samples, size_t numSamples) noexcept
 {
     // The drives wait in place.
-    const auto diode = gridDiode.constants();
+    // The state and coefficients in locals, which the stores into samples cannot reach.
+    const auto recursion = gridRecursion;
+    auto state = gridState;
+    auto shelf = shelfWave;
     for (size_t n = 0; n < numSamples; ++n)
-        samples[n] = driveFromGridVoltage (gridStep (grid, diode, couplingWave, gridWave, sourceVoltageFor (samples[n])));
+        samples[n] = driveFromGridVoltage (recursion.step (state, sourceVoltageFor (samples[n])), shelf);
+    gridState = state;
+    shelfWave = shelf;
 }
 
 
@@ -125,30 +134,34 @@ void WdfTriodeStage::runPlates (double* samples, size_t numSamples, const double
                                 size_t headroomStride) noexcept
 {
     // Two samples at a time where they share a headroom (their antiderivatives side by side),
-    // and the coupling high-pass in order.
+    // and the coupling high-pass in order; the states in locals, out of the stores' reach.
+    auto step = curveStep;
+    auto coupling = couplingOutputWave;
     size_t n = 0;
     for (; n + 1 < numSamples; n += 2)
     {
         const auto headroom = headrooms[n * headroomStride];
-        followHeadroom (headroom);
+        followHeadroom (headroom, step);
         if (headrooms[(n + 1) * headroomStride] == headroom)
         {
-            const auto curved = curve.meanOverTwoSteps (curveStep, math::lanes2 (samples[n], samples[n + 1]));
-            samples[n] = plateOutput (curved[0]);
-            samples[n + 1] = plateOutput (curved[1]);
+            const auto curved = curve.meanOverTwoSteps (step, math::lanes2 (samples[n], samples[n + 1]));
+            samples[n] = plateOutput (curved[0], coupling);
+            samples[n + 1] = plateOutput (curved[1], coupling);
         }
         else
         {
-            samples[n] = plateOutput (curve.meanOverStep (curveStep, samples[n]));
-            followHeadroom (headrooms[(n + 1) * headroomStride]);
-            samples[n + 1] = plateOutput (curve.meanOverStep (curveStep, samples[n + 1]));
+            samples[n] = plateOutput (curve.meanOverStep (step, samples[n]), coupling);
+            followHeadroom (headrooms[(n + 1) * headroomStride], step);
+            samples[n + 1] = plateOutput (curve.meanOverStep (step, samples[n + 1]), coupling);
         }
     }
     if (n < numSamples)
     {
-        followHeadroom (headrooms[n * headroomStride]);
-        samples[n] = plateOutput (curve.meanOverStep (curveStep, samples[n]));
+        followHeadroom (headrooms[n * headroomStride], step);
+        samples[n] = plateOutput (curve.meanOverStep (step, samples[n]), coupling);
     }
+    curveStep = step;
+    couplingOutputWave = coupling;
 }
 
 void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
@@ -163,29 +176,53 @@ void WdfTriodeStage::runPlates (WdfTriodeStage& first, WdfTriodeStage& second, d
                                 double* secondSamples, size_t numSamples, const double* headrooms,
                                 size_t headroomStride) noexcept
 {
-    // Sample by sample independent; the coupling high-passes in order.
-    for (size_t n = 0; n < numSamples; ++n)
+    // Sample by sample independent; the coupling high-passes in order. A run of samples at
+    // one headroom keeps both stages' states in locals, side by side where the curves match.
+    for (size_t n = 0; n < numSamples;)
     {
         const auto headroom = headrooms[n * headroomStride];
-        first.followHeadroom (headroom);
-        second.followHeadroom (headroom);
+        auto end = n + 1;
+        if (headroomStride == 0)
+            end = numSamples;
+        else
+            while (end < numSamples && headrooms[end * headroomStride] == headroom)
+                ++end;
+
+        auto firstStep = first.curveStep;
+        auto secondStep = second.curveStep;
+        first.followHeadroom (headroom, firstStep);
+        second.followHeadroom (headroom, secondStep);
+        auto firstCoupling = first.couplingOutputWave;
+        auto secondCoupling = second.couplingOutputWave;
         if (first.curve == second.curve)
         {
+            const auto curve = first.curve;
             math::StepMeanState<math::Lanes2> steps {
-                math::lanes2 (first.curveStep.previousInput, second.curveStep.previousInput),
-                math::lanes2 (first.curveStep.previousAntiderivative, second.curveStep.previousAntiderivative)
+                math::lanes2 (firstStep.previousInput, secondStep.previousInput),
+                math::lanes2 (firstStep.previousAntiderivative, secondStep.previousAntiderivative)
             };
-            const auto curved = first.curve.meanOverStep (steps, math::lanes2 (firstSamples[n], secondSamples[n]));
-            first.curveStep = { steps.previousInput[0], steps.previousAntiderivative[0] };
-            second.curveStep = { steps.previousInput[1], steps.previousAntiderivative[1] };
-            firstSamples[n] = first.plateOutput (curved[0]);
-            secondSamples[n] = second.plateOutput (curved[1]);
+            for (; n < end; ++n)
+            {
+                const auto curved = curve.meanOverStep (steps, math::lanes2 (firstSamples[n], secondSamples[n]));
+                firstSamples[n] = first.plateOutput (curved[0], firstCoupling);
+                secondSamples[n] = second.plateOutput (curved[1], secondCoupling);
+            }
+            firstStep = { steps.previousInput[0], steps.previousAntiderivative[0] };
+            secondStep = { steps.previousInput[1], steps.previousAntiderivative[1] };
         }
         else
         {
-            firstSamples[n] = first.plateOutput (first.curve.meanOverStep (first.curveStep, firstSamples[n]));
-            secondSamples[n] = second.plateOutput (second.curve.meanOverStep (second.curveStep, secondSamples[n]));
+            for (; n < end; ++n)
+            {
+                firstSamples[n] = first.plateOutput (first.curve.meanOverStep (firstStep, firstSamples[n]), firstCoupling);
+                secondSamples[n] = second.plateOutput (second.curve.meanOverStep (secondStep, secondSamples[n]),
+                                                       secondCoupling);
+            }
         }
+        first.curveStep = firstStep;
+        second.curveStep = secondStep;
+        first.couplingOutputWave = firstCoupling;
+        second.couplingOutputWave = secondCoupling;
     }
 }
 } // namespace amp_dsp::wdf

@@ -6,6 +6,7 @@
 
 #include "dsp/math/CompilerAttributes.h"
 #include "dsp/wdf/CoupledSourceNetwork.h"
+#include "dsp/wdf/TriodeGridRecursion.h"
 #include "dsp/wdf/TriodeTransferCurve.h"
 #include "dsp/wdf/WdfRcHighPass.h"
 #include "dsp/wdf/elements/WdfElements.h"
@@ -27,7 +28,7 @@ namespace amp_dsp::wdf
 //     ├ sourceSide       polarity inverter (the grid follows the input's polarity)
 //     │ └ sourceBranch   series adaptor: 1 source (vs with Rs), 2 couplingCapacitor (Cc)
 //     └ gridNode         parallel adaptor: 1 gridLeak (Rg), 2 gridCapacitor (Cg)
-// CoupledSourceNetwork evaluates the tree's waves in closed form from its shares.
+// TriodeGridRecursion runs the tree's waves, its rows taken from CoupledSourceNetwork's closed form.
 
 /** One triode gain stage: the grid network (source, coupling capacitor, grid leak, grid
     capacitance and the grid-current diode) as a wave digital filter, then a static
@@ -96,38 +97,35 @@ public:
     struct GridLanes
     {
         GridLanes (WdfTriodeStage& a, WdfTriodeStage& b) noexcept
-            : first (a), second (b),
-              network { math::lanes2 (a.grid.sourceShare, b.grid.sourceShare),
-                        math::lanes2 (a.grid.shuntResistorShare, b.grid.shuntResistorShare),
-                        math::lanes2 (a.grid.sourceSideShare, b.grid.sourceSideShare) },
-              diode (decltype (gridDiode)::constants (a.gridDiode, b.gridDiode)),
-              couplingWaves (math::lanes2 (a.couplingWave, b.couplingWave)),
-              gridWaves (math::lanes2 (a.gridWave, b.gridWave))
+            : first (a), second (b), recursion (gridRecursionLanes (a.gridRecursion, b.gridRecursion)),
+              state { math::lanes2 (a.gridState.couplingWave, b.gridState.couplingWave),
+                      math::lanes2 (a.gridState.gridWave, b.gridState.gridWave),
+                      math::lanes2 (a.gridState.argumentFromWaves, b.gridState.argumentFromWaves) },
+              firstShelfWave (a.shelfWave), secondShelfWave (b.shelfWave)
         {
         }
 
         ~GridLanes()
         {
-            first.couplingWave = couplingWaves[0];
-            second.couplingWave = couplingWaves[1];
-            first.gridWave = gridWaves[0];
-            second.gridWave = gridWaves[1];
+            first.gridState = { state.couplingWave[0], state.gridWave[0], state.argumentFromWaves[0] };
+            second.gridState = { state.couplingWave[1], state.gridWave[1], state.argumentFromWaves[1] };
+            first.shelfWave = firstShelfWave;
+            second.shelfWave = secondShelfWave;
         }
 
         /** Inputs in, drives out, in place. */
         VELMORA_FORCE_INLINE void step (double& x, double& y) noexcept
         {
-            const auto gridVoltages = gridStep (network, diode, couplingWaves, gridWaves,
-                                                math::lanes2 (first.sourceVoltageFor (x), second.sourceVoltageFor (y)));
-            x = first.driveFromGridVoltage (gridVoltages[0]);
-            y = second.driveFromGridVoltage (gridVoltages[1]);
+            const auto gridVoltages = recursion.step (state, math::lanes2 (first.sourceVoltageFor (x), second.sourceVoltageFor (y)));
+            x = first.driveFromGridVoltage (gridVoltages[0], firstShelfWave);
+            y = second.driveFromGridVoltage (gridVoltages[1], secondShelfWave);
         }
 
         WdfTriodeStage& first;
         WdfTriodeStage& second;
-        const CoupledSourceNetwork<math::Lanes2> network;
-        const wdft::DiodeConstants<math::Lanes2> diode;
-        math::Lanes2 couplingWaves, gridWaves;
+        const TriodeGridRecursion<math::Lanes2> recursion;
+        TriodeGridRecursion<math::Lanes2>::State state;
+        double firstShelfWave, secondShelfWave;
     };
 
     /** runPlates of two stages at the same headrooms, side by side where their curves match. */
@@ -148,20 +146,7 @@ private:
     using GridNetwork = wdft::WDFParallelT<double, SourceSide, GridNode>;
 
     void clearNetworkState() noexcept;
-    /** One sample of the grid network of one stage (Sample double) or two (two lanes):
-        the source voltage in, the capacitor waves updated, the grid voltage out. */
-    template <typename Sample>
-    VELMORA_FORCE_INLINE static Sample gridStep (const CoupledSourceNetwork<Sample>& network,
-                                                 const wdft::DiodeConstants<Sample>& diode, Sample& couplingWave,
-                                                 Sample& gridWave, Sample sourceVoltage) noexcept
-    {
-        const auto waves = network.reflect (sourceVoltage, couplingWave, gridWave);
-        const auto fromDiode = decltype (gridDiode)::reflect (waves.towardsRoot, diode);
-        return network.scatter (waves, fromDiode, couplingWave, gridWave);
-    }
-
-
-    /** Takes the grid network's shares from the element tree, after any value change. */
+    /** Takes the grid network's recursion from the element tree, after any value change. */
     void updateGridShares() noexcept;
 
     /** The source voltage for input x (non-finite input counts as 0). */
@@ -173,15 +158,16 @@ private:
     }
 
     /** The treble shelf on the grid voltage: the drive into the plate curve. */
-    VELMORA_FORCE_INLINE double driveFromGridVoltage (double gridVoltage) noexcept
+    VELMORA_FORCE_INLINE double driveFromGridVoltage (double gridVoltage, double& shelf) const noexcept
     {
-        return params.bias + gridVoltage + params.shelfMix * shelfHighPass.processSample (gridVoltage);
+        return params.bias + gridVoltage + params.shelfMix * shelfHighPass.processWith (gridVoltage, shelf);
     }
 
-    /** Rebuilds the curve's limits when the headroom changed. */
-    void followHeadroom (double headroom) noexcept;
+    /** Rebuilds the curve's limits when the headroom changed; step is where the curve's
+        mean stands. */
+    void followHeadroom (double headroom, math::StepMeanState<double>& step) noexcept;
     /** The coupling high-pass after the plate curve. */
-    double plateOutput (double curveOutput) noexcept;
+    double plateOutput (double curveOutput, double& coupling) const noexcept;
     Params params;
     double sampleRate = 48000.0;
 
@@ -196,13 +182,16 @@ private:
     // Grid current: conducts when the grid swings positive.
     wdft::DiodeT<double, GridNetwork> gridDiode { gridNetwork, 1.0e-9, 0.11 };
 
-    // The tree above sets the resistances; the waves are evaluated in closed form on these.
-    CoupledSourceNetwork<double> grid {};
-    double couplingWave = 0.0;
-    double gridWave = 0.0;
+    // The tree above sets the resistances; the waves are evaluated as this recursion.
+    TriodeGridRecursion<double> gridRecursion {};
+    TriodeGridRecursion<double>::State gridState {};
 
+    // The high-passes' coefficients; their waves are kept here, so that a run over a span
+    // holds them in registers (a store through the span's pointer could reach a member).
     WdfRcHighPass shelfHighPass;
     WdfRcHighPass couplingHighPass;
+    double shelfWave = 0.0;
+    double couplingOutputWave = 0.0;
 
     TriodeTransferCurve curve {};
     double curveHeadroom = -1.0; // the headroom `curve` was built for; -1: none yet

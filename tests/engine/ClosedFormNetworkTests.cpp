@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "dsp/wdf/CoupledSourceNetwork.h"
+#include "dsp/wdf/TriodeGridRecursion.h"
 #include "dsp/wdf/WdfRcHighPass.h"
 #include "dsp/wdf/WdfRcLowPass.h"
 #include "dsp/wdf/elements/WdfElements.h"
@@ -38,8 +39,11 @@ constexpr int numCircuits = 20;
 constexpr int samplesPerCircuit = 4000;
 } // namespace
 
-// The triode's grid network: the shunt a resistor with a capacitor across it, a diode root.
-TEST (ClosedFormNetworks, GridNetworkIsItsElementTreeBitForBit)
+// The triode's grid network: the shunt a resistor with a capacitor across it, a diode root;
+// and the stage's recursion on it, whose rows are taken from the closed form and summed in
+// another order, beside them: within rounding of the grid voltage, which does not grow over
+// the run (the stage's output is a float, a unit in its last place near 1 is 6e-8).
+TEST (ClosedFormNetworks, GridNetworkIsItsElementTreeBitForBitAndItsRecursionWithinRounding)
 {
     using GridNode = wdft::WDFParallelT<double, Resistor, Capacitor>;
     using GridNetwork = wdft::WDFParallelT<double, SourceSide, GridNode>;
@@ -60,6 +64,8 @@ TEST (ClosedFormNetworks, GridNetworkIsItsElementTreeBitForBit)
 
         const auto network = wdf::CoupledSourceNetwork<double>::sharesOf (source, sourceBranch, sourceSide, gridLeak,
                                                                             gridNode, gridNetwork);
+        const auto recursion = wdf::TriodeGridRecursion<double>::of<decltype (diode)> (network, diode.constants());
+        wdf::TriodeGridRecursion<double>::State recursionState {};
         double couplingWave = 0.0, gridWave = 0.0;
         for (int n = 0; n < samplesPerCircuit; ++n)
         {
@@ -72,6 +78,8 @@ TEST (ClosedFormNetworks, GridNetworkIsItsElementTreeBitForBit)
             const auto fromDiode = decltype (diode)::reflect (waves.towardsRoot, diode.constants());
             const auto gridVoltage = network.scatter (waves, fromDiode, couplingWave, gridWave);
             ASSERT_EQ (gridVoltage, wdft::voltage (gridNode)) << "circuit " << circuit << ", sample " << n;
+            ASSERT_NEAR (recursion.step (recursionState, vs), gridVoltage, 1.0e-11 * std::max (1.0, std::abs (gridVoltage)))
+                << "circuit " << circuit << ", sample " << n;
         }
     }
 }

@@ -20,7 +20,14 @@ public:
     template <typename Sample>
     VELMORA_FORCE_INLINE static Sample reflect (Sample a, const DiodeConstants<Sample>& c) noexcept
     {
-        return a + 2.0 * c.rIs - 2.0 * c.vt * math::WrightOmega::omega4 (c.logRIsOverVt + a * c.oneOverVt + c.rIsOverVt);
+        return reflectGivenOmega (a, math::WrightOmega::omega4 (c.logRIsOverVt + a * c.oneOverVt + c.rIsOverVt), c);
+    }
+
+    /** The formula, its omega w given. */
+    template <typename Sample>
+    VELMORA_FORCE_INLINE static Sample reflectGivenOmega (Sample a, Sample w, const DiodeConstants<Sample>& c) noexcept
+    {
+        return a + 2.0 * c.rIs - 2.0 * c.vt * w;
     }
 
     inline T reflected() noexcept
