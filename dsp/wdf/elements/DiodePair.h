@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "dsp/math/WrightOmega.h"
 #include "dsp/wdf/elements/DiodeRoot.h"
 
@@ -25,8 +27,12 @@ public:
     template <typename Sample>
     VELMORA_FORCE_INLINE static Sample reflect (Sample a, const DiodeConstants<Sample>& c) noexcept
     {
+        using std::abs;
+        using math::abs;
+        // l a is |a| to the bit (zeros included, where l is 0), and |a| does not wait for
+        // the sign: the omega arguments, on the power stage's feedback loop, start earlier.
         const auto lambda = math::signOf (a);
-        const auto lambdaAOverVt = lambda * a * c.oneOverVt;
+        const auto lambdaAOverVt = abs (a) * c.oneOverVt;
         return a - 2.0 * c.vt * lambda
                        * (math::WrightOmega::omega4 (c.logRIsOverVt + lambdaAOverVt)
                           - math::WrightOmega::omega4 (c.logRIsOverVt - lambdaAOverVt));
