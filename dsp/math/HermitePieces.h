@@ -74,7 +74,15 @@ public:
     template <typename Sample>
     Sample operator() (Sample t) const noexcept
     {
-        const auto scaled = (t - start) * scale;
+        return atDistanceFromStart (t - start);
+    }
+
+    /** The point given as its distance from the range's start: for a range that starts at 0,
+        the same bits as operator() one subtraction sooner. */
+    template <typename Sample>
+    Sample atDistanceFromStart (Sample distance) const noexcept
+    {
+        const auto scaled = distance * scale;
         const auto index = pieceIndex (scaled);
         const auto s = scaled - wholeOf (index);
         return hermitePiece (coefficients, index, s);
