@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
+#include "dsp/math/CompilerAttributes.h"
 #include "dsp/math/Lanes2.h"
 
 namespace amp_dsp::math
@@ -72,16 +74,28 @@ public:
     template <typename Sample>
     Sample operator() (Sample t) const noexcept
     {
-        const auto scaled = (t - start) * scale;
+        return atDistanceFromStart (t - start);
+    }
+
+    /** The point given as its distance from the range's start: for a range that starts at 0,
+        the same bits as operator() one subtraction sooner. */
+    template <typename Sample>
+    Sample atDistanceFromStart (Sample distance) const noexcept
+    {
+        const auto scaled = distance * scale;
         const auto index = pieceIndex (scaled);
-        const auto s = scaled - index;
+        const auto s = scaled - wholeOf (index);
         return hermitePiece (coefficients, index, s);
     }
 
 private:
-    // Points lie at or after the start: truncation is the floor.
-    static double pieceIndex (double scaled) noexcept { return (double) (size_t) scaled; }
-    static Lanes2 pieceIndex (Lanes2 scaled) noexcept { return lanes2 (pieceIndex (scaled[0]), pieceIndex (scaled[1])); }
+    // Points lie at or after the start and below numPieces: truncation is the floor, and a
+    // signed conversion (one instruction, where an unsigned one branches) gives the same.
+    using IndexPair = std::int32_t VELMORA_VECTOR_BYTES (8);
+    static std::int64_t pieceIndex (double scaled) noexcept { return (std::int64_t) scaled; }
+    static IndexPair pieceIndex (Lanes2 scaled) noexcept { return __builtin_convertvector (scaled, IndexPair); }
+    static double wholeOf (std::int64_t index) noexcept { return (double) index; }
+    static Lanes2 wholeOf (IndexPair index) noexcept { return __builtin_convertvector (index, Lanes2); }
 
     double start;
     double scale;

@@ -26,7 +26,12 @@ inline Lanes2 abs (Lanes2 x) noexcept { return fromBits (bitsOf (x) & ~signBit);
 
 /** -1, 0 or +1 as x is negative, zero or positive (0 for NaN): the scalar form and each lane. */
 inline double signOf (double x) noexcept { return (double) ((x > 0.0) - (x < 0.0)); }
-inline Lanes2 signOf (Lanes2 x) noexcept { return lanes2 (signOf (x[0]), signOf (x[1])); }
+inline Lanes2 signOf (Lanes2 x) noexcept
+{
+    // Masks of +1 and of 1 subtracted, lane by lane in the register: +1 - 0, 0 - 1 or 0 - 0.
+    const auto one = bitsOf (lanes2 (1.0));
+    return fromBits ((LaneBits2) (x > 0.0) & one) - fromBits ((LaneBits2) (x < 0.0) & one);
+}
 
 /** |magnitude| with the sign of sign, lane by lane. */
 inline Lanes2 copysign (Lanes2 magnitude, Lanes2 sign) noexcept

@@ -36,7 +36,7 @@ inline Sample logCosh (Sample x) noexcept
     using math::abs;
     const auto magnitude = abs (x);
     if (allLanes (magnitude < log_cosh::tableEnd))
-        return magnitude - log_cosh::ln2 + log_cosh::softPart (magnitude);
+        return magnitude - log_cosh::ln2 + log_cosh::softPart.atDistanceFromStart (magnitude); // its range starts at 0
     if (! anyLane (magnitude < log_cosh::tableEnd))
     {
         // e^(-2a) < 1.2e-7: ln(1 + e) to e^3 / 3 leaves less than 1e-28.

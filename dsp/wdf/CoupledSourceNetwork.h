@@ -56,7 +56,12 @@ struct CoupledSourceNetwork
     /** The waves up the tree, the shunt a resistor alone (it reflects nothing). */
     Waves reflectWithResistiveShunt (Sample sourceVoltage, Sample couplingWave) const noexcept
     {
-        return reflectWithShunt (sourceVoltage, couplingWave, Sample {});
+        auto w = reflectWithShunt (sourceVoltage, couplingWave, Sample {});
+        // With nothing from the shunt the root's wave 0 - share (0 - side) is share side, the
+        // same bits but for a zero's sign (which the scatter's sums drop), two operations
+        // sooner: it starts the power stage's feedback loop through the diodes.
+        w.towardsRoot = sourceSideShare * (sourceVoltage + couplingWave);
+        return w;
     }
 
     /** The root's reflected wave down the tree, with a capacitor across the shunt: updates
@@ -71,7 +76,14 @@ struct CoupledSourceNetwork
     /** As scatter, the shunt a resistor alone. */
     Sample scatterWithResistiveShunt (const Waves& w, Sample fromRoot, Sample& couplingWave) const noexcept
     {
-        return (scatterIntoSource (w, fromRoot, couplingWave) + w.shunt) * 0.5;
+        return twiceScatteredWithResistiveShunt (w, fromRoot, couplingWave) * 0.5;
+    }
+
+    /** Twice what scatterWithResistiveShunt gives, for a caller that scales the voltage anyway:
+        its own factor takes the half, exactly (a power of two), one product sooner. */
+    Sample twiceScatteredWithResistiveShunt (const Waves& w, Sample fromRoot, Sample& couplingWave) const noexcept
+    {
+        return scatterIntoSource (w, fromRoot, couplingWave) + w.shunt;
     }
 
 private:

@@ -187,7 +187,8 @@ VELMORA_FORCE_INLINE Sample WdfPowerStage::step (LoopState<Sample>& s, const Cou
     // The two divisions by supply terms are taken as reciprocals here, off the feedback
     // loop's chain of dependent operations, which sets this stage's cost.
     const auto invSupply = 1.0 / supply;
-    const auto limiterSlope = 2.2 / largerOf (limit, 0.2);
+    // Half the limiter's slope meets twice the clipped voltage: the same bits, one product sooner.
+    const auto halfLimiterSlope = 0.5 * (2.2 / largerOf (limit, 0.2));
 
     // Less feedback above the presence corner lifts the treble. The loop is
     // (input - fed (memory - shelfAmount shelf)) / supply with the shelf affine in the
@@ -205,11 +206,11 @@ VELMORA_FORCE_INLINE Sample WdfPowerStage::step (LoopState<Sample>& s, const Cou
     const auto sourceVoltage = v + 0.15 * params.expansion * v * abs (v) / (abs (v) + 1.0);
     const auto waves = network.reflectWithResistiveShunt (sourceVoltage, s.couplingWave);
     const auto fromDiodes = decltype (diodePair)::reflect (waves.towardsRoot, diodes);
-    const auto clipped = network.scatterWithResistiveShunt (waves, fromDiodes, s.couplingWave);
+    const auto twiceClipped = network.twiceScatteredWithResistiveShunt (waves, fromDiodes, s.couplingWave);
 
     // Driven hard the limiter is the stage's sharpest corner; its mean over the sample step
     // keeps its harmonics from folding back.
-    const auto limited = limit * s.limiterMean.next (clipped * limiterSlope);
+    const auto limited = limit * s.limiterMean.next (twiceClipped * halfLimiterSlope);
 
     // The two band filters as one affine response, for the same reason.
     const auto highResponse = bandHighPass.responseAt (s.bandHighWave);

@@ -202,6 +202,47 @@ struct ClipperCase
 };
 } // namespace
 
+// Where both of the pair's omegas are exps, its reflection is a - 4 R Is sinh(a / Vt), taken
+// by a series: against that in long double it must hold to rounding (the exps it replaced
+// were 3e-13 relative apart from it), and a pair of lanes must give each lane's scalar bits,
+// also when one lane leaves the series' range for the omega form.
+TEST (WdfDiodes, ThePairsSinhSeriesIsItsExpFormToRoundingInBothForms)
+{
+    using Pair = wdft::DiodePairT<double, wdft::ResistiveVoltageSourceT<double>>;
+    double worstSeries = 0.0;
+    for (double y = -Pair::sinhSeriesRange; y <= Pair::sinhSeriesRange; y += 0.000731)
+    {
+        const auto expected = std::sinh ((long double) y);
+        worstSeries = std::max (worstSeries, (double) (std::abs (Pair::sinhSeries (y) - expected) / std::abs (expected)));
+    }
+    EXPECT_LT (worstSeries, 1.0e-15);
+
+    const ClipperCase cases[] = { { "power-stage values", true, 10700.0, 2.5e-8, 0.27 },
+                                  { "silicon", true, 2200.0, 2.52e-9, 0.02585 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        wdft::ResistiveVoltageSourceT<double> source { c.resistance };
+        Pair pair { source, c.Is, c.Vt };
+        const auto constants = pair.constants();
+        const auto pairConstants = Pair::constants (pair, pair);
+        const auto rIs = (long double) c.resistance * c.Is;
+        for (double a = -3.0 * c.Vt; a <= 3.0 * c.Vt; a += 0.00123 * c.Vt)
+        {
+            const auto b = Pair::reflect (a, constants);
+            const auto current = 4.0L * rIs * std::sinh ((long double) a / c.Vt);
+            if (std::abs (a) <= Pair::sinhSeriesRange * c.Vt)
+                ASSERT_LE ((double) std::abs (b - ((long double) a - current)),
+                           2.0 * std::abs (std::nextafter (a, 0.0) - a) + 1.0e-14 * (double) std::abs (current))
+                    << "a = " << a;
+            const auto partner = 2.0 * c.Vt - a; // in and out of the series' range against a
+            const auto both = Pair::reflect (math::lanes2 (a, partner), pairConstants);
+            ASSERT_EQ (both[0], b) << "a = " << a;
+            ASSERT_EQ (both[1], Pair::reflect (partner, constants)) << "a = " << partner;
+        }
+    }
+}
+
 TEST (WdfDiodes, ClipperMatchesANewtonSolveOfTheCircuitEquation)
 {
     const ClipperCase cases[] = {

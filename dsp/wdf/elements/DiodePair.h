@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+
+#include "dsp/math/LaneConditions.h"
 #include "dsp/math/WrightOmega.h"
 #include "dsp/wdf/elements/DiodeRoot.h"
 
@@ -19,19 +22,74 @@ public:
         this->calcImpedance();
     }
 
-    /** The formula, for one pair (double) or two side by side (two lanes). Forced inline:
-        the power stage's loop body runs one per channel, and as calls they would split the
-        body the two channels' chains interleave in. */
+    /** The formula, for one pair (double) or two side by side (two lanes). Where both
+        omegas are exps (omega4 below its cubic), b = a - 2 Vt l (e^(L + l a / Vt) -
+        e^(L - l a / Vt)) is a - 4 R Is sinh(a / Vt): within the series' range that is taken,
+        without the two exps, their cancellation or the sign, which the power stage's
+        feedback loop would wait for. Forced inline: the power stage's loop body runs one
+        per channel, and as calls they would split the body the two channels' chains
+        interleave in. */
     template <typename Sample>
     VELMORA_FORCE_INLINE static Sample reflect (Sample a, const DiodeConstants<Sample>& c) noexcept
     {
-        const auto lambda = math::signOf (a);
-        const auto lambdaAOverVt = lambda * a * c.oneOverVt;
-        return a - 2.0 * c.vt * lambda
+        using std::abs;
+        using math::abs;
+        // l a is |a| to the bit (zeros included, where l is 0).
+        const auto lambdaAOverVt = abs (a) * c.oneOverVt;
+        const auto small = bothOf (lambdaAOverVt <= sinhSeriesRange, c.logRIsOverVt + lambdaAOverVt < math::WrightOmega::cubicLow);
+        if (math::allLanes (small))
+            return a - 4.0 * c.rIs * sinhSeries (a * c.oneOverVt);
+        if (math::anyLane (small))
+            return eachLane (a, c);
+        return byOmega (a, lambdaAOverVt, c);
+    }
+
+    /** sinh y by its series to y^19, for |y| <= sinhSeriesRange: the truncation stays below
+        1.5e-16 relative there, and the sum of positive terms rounds to a few units in the
+        last place (the WdfDiodes tests bound it against sinh in long double). */
+    template <typename Sample>
+    VELMORA_FORCE_INLINE static Sample sinhSeries (Sample y) noexcept
+    {
+        // c[k] = 1 / (2k + 1)!, in z = y^2 by Estrin's scheme: the diodes sit on the power
+        // stage's feedback loop, so short products side by side beat one long row.
+        constexpr double c0 = 1.0, c1 = 1.0 / 6.0, c2 = 1.0 / 120.0, c3 = 1.0 / 5040.0, c4 = 1.0 / 362880.0,
+                         c5 = 1.0 / 39916800.0, c6 = 1.0 / 6227020800.0, c7 = 1.0 / 1307674368000.0,
+                         c8 = 1.0 / 355687428096000.0, c9 = 1.0 / 121645100408832000.0;
+        const auto z = y * y;
+        const auto z2 = z * z;
+        const auto z4 = z2 * z2;
+        const auto low = (c0 + c1 * z) + z2 * (c2 + c3 * z);
+        const auto high = (c4 + c5 * z) + z2 * (c6 + c7 * z);
+        return y * ((low + z4 * high) + (z4 * z4) * (c8 + c9 * z));
+    }
+
+    static constexpr double sinhSeriesRange = 1.5;
+
+private:
+    /** The formula through omega, outside the series' range. */
+    template <typename Sample>
+    VELMORA_FORCE_INLINE static Sample byOmega (Sample a, Sample lambdaAOverVt, const DiodeConstants<Sample>& c) noexcept
+    {
+        return a - 2.0 * c.vt * math::signOf (a)
                        * (math::WrightOmega::omega4 (c.logRIsOverVt + lambdaAOverVt)
                           - math::WrightOmega::omega4 (c.logRIsOverVt - lambdaAOverVt));
     }
 
+    static bool bothOf (bool x, bool y) noexcept { return x && y; }
+    template <typename Mask>
+    static Mask bothOf (Mask x, Mask y) noexcept { return x & y; }
+
+    static double eachLane (double a, const DiodeConstants<double>& c) noexcept { return reflect (a, c); }
+    static math::Lanes2 eachLane (math::Lanes2 a, const DiodeConstants<math::Lanes2>& c) noexcept
+    {
+        const auto lane = [&] (int i)
+        {
+            return reflect (a[i], DiodeConstants<double> { c.rIs[i], c.rIsOverVt[i], c.logRIsOverVt[i], c.vt[i], c.oneOverVt[i] });
+        };
+        return math::lanes2 (lane (0), lane (1));
+    }
+
+public:
     VELMORA_FORCE_INLINE T reflected() noexcept
     {
         this->wdf.b = reflect (this->wdf.a, this->constants());
