@@ -43,7 +43,7 @@ std::vector<double> directConvolution (const float* x, int n, const std::vector<
 }
 } // namespace
 
-TEST (CabinetProcessing, BlendIsLinearAndBothSlotsAlwaysRun)
+TEST (CabinetProcessing, BlendIsLinearFromAAloneToBAlone)
 {
     const std::pair<float, float> cases[] { { 0.0f, gainA }, { 1.0f, gainB }, { 0.5f, 0.5f * gainA + 0.5f * gainB } };
     for (const auto& [blend, expected] : cases)
