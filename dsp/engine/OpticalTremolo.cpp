@@ -120,6 +120,6 @@ void OpticalTremolo::advance (const double* speeds, double* cellLevels, size_t n
     if (n < numFrames)
         cellLevels[n] = lamp (cellLevels[n]);
 
-    followLamps (cellLevels, numFrames, [] (double lamp) { return lamp; });
+    followLamps (cellLevels, numFrames, [] (double brightness) { return brightness; });
 }
 } // namespace amp_dsp
