@@ -74,11 +74,25 @@ void OpticalTremolo::turnPhase (const double* speeds, double* phases, size_t num
 {
     // The phase is carried in a local: through the member, every frame's step would wait
     // for its store and reload (the output may alias it, for all the compiler knows).
+    // A speed at rest gives the same step every frame: its division is done once.
+    if (numFrames == 0)
+        return;
+    const auto stepAt = [this] (double speed)
+    {
+        const auto rateHz = 1.0 + 10.5 * speed * speed;
+        return twoPi * rateHz / sampleRate;
+    };
     auto phase = tremPhase;
+    auto stepSpeed = speeds[0];
+    auto step = stepAt (stepSpeed);
     for (size_t n = 0; n < numFrames; ++n)
     {
-        const auto rateHz = 1.0 + 10.5 * speeds[n] * speeds[n];
-        phase += twoPi * rateHz / sampleRate;
+        if (speeds[n] != stepSpeed)
+        {
+            stepSpeed = speeds[n];
+            step = stepAt (stepSpeed);
+        }
+        phase += step;
         if (phase >= twoPi)
             phase -= twoPi;
         phases[n] = phase;
