@@ -12,6 +12,33 @@ namespace amp_dsp
 namespace
 {
 double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
+
+/** Runs one high-pass per channel over numFrames samples, the channels in one loop and
+    each filter's wave in a local: the channels' recursions overlap, and none waits on a
+    store and a reload. step (ch, n, wave) takes frame n of channel ch through its filter. */
+template <typename FilterOf, typename Step>
+void runHighPasses (size_t numChannels, size_t numFrames, FilterOf&& filterOf, Step&& step) noexcept
+{
+    if (numChannels == 2)
+    {
+        auto first = filterOf (0).wave();
+        auto second = filterOf (1).wave();
+        for (size_t n = 0; n < numFrames; ++n)
+        {
+            step (0, n, first);
+            step (1, n, second);
+        }
+        filterOf (0).wave() = first;
+        filterOf (1).wave() = second;
+    }
+    else if (numChannels == 1)
+    {
+        auto only = filterOf (0).wave();
+        for (size_t n = 0; n < numFrames; ++n)
+            step (0, n, only);
+        filterOf (0).wave() = only;
+    }
+}
 } // namespace
 
 CleanChannel::CleanChannel()
@@ -47,12 +74,6 @@ void CleanChannel::reset() noexcept
     outputHighPass.reset();
 }
 
-double CleanChannel::secondStageInput (double x, const CleanFrame& frame) noexcept
-{
-    const auto bright = brightHighPass.processSample (x);
-    return x * frame.volumeGain + bright * frame.brightWeight;
-}
-
 void CleanChannel::runReverbAndTremolo (CleanChannel* channels, size_t numChannels, double* const* samples,
                                         const CleanFrame* frames, size_t numFrames) noexcept
 {
@@ -67,13 +88,15 @@ void CleanChannel::runReverbAndTremolo (CleanChannel* channels, size_t numChanne
         for (size_t start = 0; start < numFrames; start += span)
         {
             const auto length = std::min (span, numFrames - start);
-            std::array<std::array<double, span>, 2> wet {};
+            std::array<std::array<double, span>, 2> wet;
 
             // The tank runs on the frames above the freeze level and stands still on the rest.
             for (size_t n = 0; n < length;)
             {
                 if (! tankRuns (frames[start + n]))
                 {
+                    for (size_t lane = 0; lane < lanes; ++lane)
+                        wet[lane][n] = 0.0;
                     ++n;
                     continue;
                 }
@@ -184,9 +207,14 @@ void CleanChannel::finishFirstStage (CleanChannel* channels, size_t numChannels,
     else if (numChannels == 1)
         channels[0].toneStack.process (samples[0], numFrames, positions.data());
 
-    for (size_t n = 0; n < numFrames; ++n)
-        for (size_t ch = 0; ch < numChannels; ++ch)
-            samples[ch][n] = channels[ch].secondStageInput (finiteOrZero (samples[ch][n]), frames[n]);
+    // The second stage's input: the volume and the bright path.
+    runHighPasses (numChannels, numFrames, [channels] (size_t ch) -> auto& { return channels[ch].brightHighPass; },
+                   [channels, samples, frames] (size_t ch, size_t n, double& wave)
+                   {
+                       const auto x = finiteOrZero (samples[ch][n]);
+                       const auto bright = channels[ch].brightHighPass.processWith (x, wave);
+                       samples[ch][n] = x * frames[n].volumeGain + bright * frames[n].brightWeight;
+                   });
 }
 
 void CleanChannel::finishSecondStage (CleanChannel* channels, size_t numChannels, double* const* samples,
@@ -249,9 +277,12 @@ void CleanChannel::process (CleanChannel* channels, size_t numChannels, float* c
             finishSecondStage (channels, numChannels, second.data(), chunkFrames[(s - 1) % inFlight].data(),
                                secondLength);
         if (hasPower)
-            for (size_t ch = 0; ch < numChannels; ++ch)
-                for (size_t n = 0; n < powerLength; ++n)
-                    samples[ch][(s - 2) * chunkLength + n] = (float) channels[ch].outputHighPass.processSample (power[ch][n]);
+            runHighPasses (numChannels, powerLength, [channels] (size_t ch) -> auto& { return channels[ch].outputHighPass; },
+                           [&] (size_t ch, size_t n, double& wave)
+                           {
+                               samples[ch][(s - 2) * chunkLength + n] =
+                                   (float) channels[ch].outputHighPass.processWith (power[ch][n], wave);
+                           });
     }
 }
 } // namespace amp_dsp

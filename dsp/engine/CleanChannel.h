@@ -55,8 +55,6 @@ public:
     float getSagDb() const noexcept { return powerStage.getSagReadingDb(); }
 
 private:
-    double secondStageInput (double x, const CleanFrame& frame) noexcept;
-
     // The steps of process, for one channel or a stereo pair side by side.
     /** The three long recursions in one loop, each over its own chunk: the first triode
         stage's grid, the second's, and the power stage's feedback loop. */

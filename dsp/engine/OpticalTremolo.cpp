@@ -72,21 +72,44 @@ double OpticalTremolo::advance (double speed) noexcept
 
 void OpticalTremolo::turnPhase (const double* speeds, double* phases, size_t numFrames) noexcept
 {
+    // The phase is carried in a local: through the member, every frame's step would wait
+    // for its store and reload (the output may alias it, for all the compiler knows).
+    // A speed at rest gives the same step every frame: its division is done once.
+    if (numFrames == 0)
+        return;
+    const auto stepAt = [this] (double speed)
+    {
+        const auto rateHz = 1.0 + 10.5 * speed * speed;
+        return twoPi * rateHz / sampleRate;
+    };
+    auto phase = tremPhase;
+    auto stepSpeed = speeds[0];
+    auto step = stepAt (stepSpeed);
     for (size_t n = 0; n < numFrames; ++n)
     {
-        const auto rateHz = 1.0 + 10.5 * speeds[n] * speeds[n];
-        tremPhase += twoPi * rateHz / sampleRate;
-        if (tremPhase >= twoPi)
-            tremPhase -= twoPi;
-        phases[n] = tremPhase;
+        if (speeds[n] != stepSpeed)
+        {
+            stepSpeed = speeds[n];
+            step = stepAt (stepSpeed);
+        }
+        phase += step;
+        if (phase >= twoPi)
+            phase -= twoPi;
+        phases[n] = phase;
     }
+    tremPhase = phase;
 }
 
 void OpticalTremolo::advanceDark (const double* speeds, double* cellLevels, size_t numFrames) noexcept
 {
     turnPhase (speeds, cellLevels, numFrames);
-    for (size_t n = 0; n < numFrames; ++n)
-        cellLevels[n] = followLamp (0.0);
+    // A dark cell at rest stays at exactly 0.
+    if (optoLevel == 0.0)
+    {
+        std::fill_n (cellLevels, numFrames, 0.0);
+        return;
+    }
+    followLamps (cellLevels, numFrames, [] (double) { return 0.0; });
 }
 
 void OpticalTremolo::advance (const double* speeds, double* cellLevels, size_t numFrames) noexcept
@@ -111,7 +134,6 @@ void OpticalTremolo::advance (const double* speeds, double* cellLevels, size_t n
     if (n < numFrames)
         cellLevels[n] = lamp (cellLevels[n]);
 
-    for (size_t n = 0; n < numFrames; ++n)
-        cellLevels[n] = followLamp (cellLevels[n]);
+    followLamps (cellLevels, numFrames, [] (double brightness) { return brightness; });
 }
 } // namespace amp_dsp

@@ -33,12 +33,21 @@ private:
     /** The phase of each frame into phases. */
     void turnPhase (const double* speeds, double* phases, size_t numFrames) noexcept;
 
-    /** The cell one frame on towards the lamp's brightness; returns its level. */
-    double followLamp (double lamp) noexcept
+    /** The cell frame by frame towards the lamps' brightness, lampOf (levels[n]), each
+        frame's level into levels[n]. The level is carried in a local, so the recursion
+        does not go through memory. */
+    template <typename LampOf>
+    void followLamps (double* levels, size_t numFrames, LampOf&& lampOf) noexcept
     {
-        const auto c = lamp > optoLevel ? optoAttackCoeff : optoReleaseCoeff;
-        optoLevel = (1.0 - c) * lamp + c * optoLevel;
-        return optoLevel;
+        auto level = optoLevel;
+        for (size_t n = 0; n < numFrames; ++n)
+        {
+            const auto lamp = lampOf (levels[n]);
+            const auto c = lamp > level ? optoAttackCoeff : optoReleaseCoeff;
+            level = (1.0 - c) * lamp + c * level;
+            levels[n] = level;
+        }
+        optoLevel = level;
     }
 
     double sampleRate = 48000.0;

@@ -19,26 +19,32 @@ constexpr double pi = 3.14159265358979323846;
 
 using math::Lanes2;
 
-/** fastTanh of a run in place. A scalar run goes two samples at a time through the packed
-    tanh (each lane is the scalar result bit for bit), so its divisions share one instruction. */
-void tanhInPlace (double* values, size_t length) noexcept
+/** shape (a tanh law) of a run in place. A scalar run goes two samples at a time through
+    the packed form (each lane is the scalar result bit for bit), so its divisions share one
+    instruction. */
+template <typename Shape>
+void shapeInPlace (double* values, size_t length, Shape&& shape) noexcept
 {
     size_t n = 0;
     for (; n + 1 < length; n += 2)
     {
-        const auto both = math::fastTanh (math::lanes2 (values[n], values[n + 1]));
+        const auto both = shape (math::lanes2 (values[n], values[n + 1]));
         values[n] = both[0];
         values[n + 1] = both[1];
     }
     if (n < length)
-        values[n] = math::fastTanh (values[n]);
+        values[n] = shape (values[n]);
 }
 
-void tanhInPlace (Lanes2* values, size_t length) noexcept
+template <typename Shape>
+void shapeInPlace (Lanes2* values, size_t length, Shape&& shape) noexcept
 {
     for (size_t n = 0; n < length; ++n)
-        values[n] = math::fastTanh (values[n]);
+        values[n] = shape (values[n]);
 }
+
+const auto lineSaturation = [] (auto x) { return math::fastTanh (x); };
+const auto sendSaturation = [] (auto x) { return 0.85 * math::fastTanh (1.15 * x); };
 } // namespace
 
 /** The delay lines of one tank, for a scalar run. */
@@ -203,49 +209,70 @@ size_t SpringReverb::spanLimit() const noexcept
 template <typename Sample, typename Tanks>
 void SpringReverb::runSpan (Sample* samples, size_t length, TankState<Sample>& s, Tanks& tanks) const noexcept
 {
-    std::array<Sample, maxSpan> dispersed;
-    for (size_t n = 0; n < length; ++n)
-        dispersed[n] = inputLowPass.processWith (inputHighPass.processWith (samples[n], s.inputHighPass), s.inputLowPass);
-    for (size_t n = 0; n < length; ++n)
-        dispersed[n] = 0.85 * math::fastTanh (1.15 * dispersed[n]);
+    // Each pass holds the state it steps in locals: the samples are of the state's own
+    // type, so through the state itself every step would wait on a store and a reload.
+    // The send's filters and the lines' damping and return do not depend on one another
+    // within a span, so they share one loop and their recursions overlap; the mixing of
+    // the send into the lines, which has no recursion, is a pass of its own.
+    std::array<std::array<Sample, maxSpan>, numLines> lines;
+    for (size_t k = 0; k < numLines; ++k)
+        tanks.read (k, length, lines[k].data());
 
-    for (size_t n = 0; n < length; ++n)
+    std::array<Sample, maxSpan> dispersed;
     {
-        auto d = dispersed[n];
-        for (size_t i = 0; i < numAllpasses; ++i)
+        auto highPass = s.inputHighPass;
+        auto lowPass = s.inputLowPass;
+        auto damping = s.damping;
+        auto returnWave = s.returnHighPass;
+        for (size_t n = 0; n < length; ++n)
         {
-            const auto y = allpassCoeffs[i] * d + s.allpassInputs[i] - allpassCoeffs[i] * s.allpassOutputs[i];
-            s.allpassInputs[i] = d;
-            s.allpassOutputs[i] = y;
-            d = y;
+            dispersed[n] = inputLowPass.processWith (inputHighPass.processWith (samples[n], highPass), lowPass);
+
+            std::array<Sample, numLines> damped {};
+            for (size_t k = 0; k < numLines; ++k)
+                lines[k][n] = damped[k] = dampingLowPass[k].processWith (lines[k][n], damping[k]);
+            samples[n] = returnHighPass.processWith (0.55 * (damped[0] - 0.85 * damped[1] + 0.75 * damped[2]),
+                                                     returnWave);
         }
-        dispersed[n] = d;
+        s.inputHighPass = highPass;
+        s.inputLowPass = lowPass;
+        s.damping = damping;
+        s.returnHighPass = returnWave;
+    }
+    shapeInPlace (dispersed.data(), length, sendSaturation);
+
+    {
+        auto inputs = s.allpassInputs;
+        auto outputs = s.allpassOutputs;
+        for (size_t n = 0; n < length; ++n)
+        {
+            auto d = dispersed[n];
+            for (size_t i = 0; i < numAllpasses; ++i)
+            {
+                const auto y = allpassCoeffs[i] * d + inputs[i] - allpassCoeffs[i] * outputs[i];
+                inputs[i] = d;
+                outputs[i] = y;
+                d = y;
+            }
+            dispersed[n] = d;
+        }
+        s.allpassInputs = inputs;
+        s.allpassOutputs = outputs;
     }
 
     // Householder reflection I - (2/3) 1 1^T: lossless apart from the loop gains, the
     // damping and the tanh; the send enters line 1 with the opposite sign.
     constexpr std::array<double, numLines> sendSigns { 0.58, -0.58, 0.58 };
-    std::array<std::array<Sample, maxSpan>, numLines> lines;
-    for (size_t k = 0; k < numLines; ++k)
-        tanks.read (k, length, lines[k].data());
-
     for (size_t n = 0; n < length; ++n)
     {
-        std::array<Sample, numLines> damped {};
+        const auto mean = (2.0 / 3.0) * (lines[0][n] + lines[1][n] + lines[2][n]);
         for (size_t k = 0; k < numLines; ++k)
-            damped[k] = dampingLowPass[k].processWith (lines[k][n], s.damping[k]);
-
-        const auto mean = (2.0 / 3.0) * (damped[0] + damped[1] + damped[2]);
-        for (size_t k = 0; k < numLines; ++k)
-            lines[k][n] = sendSigns[k] * dispersed[n] + (damped[k] - mean) * feedbackGains[k];
-
-        samples[n] = returnHighPass.processWith (0.55 * (damped[0] - 0.85 * damped[1] + 0.75 * damped[2]),
-                                                 s.returnHighPass);
+            lines[k][n] = sendSigns[k] * dispersed[n] + (lines[k][n] - mean) * feedbackGains[k];
     }
 
     for (size_t k = 0; k < numLines; ++k)
     {
-        tanhInPlace (lines[k].data(), length);
+        shapeInPlace (lines[k].data(), length, lineSaturation);
         tanks.write (k, length, lines[k].data());
     }
     tanks.advance ((int) length);

@@ -129,12 +129,11 @@ constexpr double largestFinite = 1.7976931348623157e308;
 /** e^x: x = (64 n + j) ln2 / 64 + r with |r| <= ln2 / 128, so e^x = 2^n 2^(j/64) e^r; the
     table gives 2^(j/64), a degree-5 Taylor polynomial e^r (its truncation error is below
     4e-17), and 2^n goes straight into the exponent bits. */
-inline double fastExp (double x) noexcept
+/** fastExp for an argument the caller keeps inside the ordinary range (|x| < 708) or
+    NaN (which gives NaN): the same result without the range check. */
+inline double fastExpInRange (double x) noexcept
 {
     using namespace fast_math_detail;
-    if (! (std::abs (x) < 708.0))
-        return std::exp (x);
-
     double shifted;
     const auto p = expPolynomial (expRemainder (x, shifted));
     const auto k = bitsOf (shifted) - bitsOf (expShifter);
@@ -144,15 +143,17 @@ inline double fastExp (double x) noexcept
     return scale * p;
 }
 
-/** fastExp of both lanes, with exactly the scalar form's operations; a lane outside the
-    ordinary range sends the pair through the scalar form. */
-inline Lanes2 fastExp (Lanes2 x) noexcept
+inline double fastExp (double x) noexcept
+{
+    if (! (std::abs (x) < 708.0))
+        return std::exp (x);
+    return fastExpInRange (x);
+}
+
+/** fastExpInRange of both lanes, with exactly the scalar form's operations. */
+inline Lanes2 fastExpInRange (Lanes2 x) noexcept
 {
     using namespace fast_math_detail;
-    const auto inRange = abs (x) < 708.0;
-    if (! (inRange[0] && inRange[1]))
-        return lanes2 (fastExp (x[0]), fastExp (x[1]));
-
     Lanes2 shifted;
     const auto p = expPolynomial (expRemainder (x, shifted));
     const auto k = math::bitsOf (shifted) - math::bitsOf (lanes2 (expShifter));
@@ -160,6 +161,16 @@ inline Lanes2 fastExp (Lanes2 x) noexcept
     const LaneBits2 tableBits { bitsOf (expTable.values[j[0]]), bitsOf (expTable.values[j[1]]) };
     const auto scale = math::fromBits (tableBits + ((k - j) << 46));
     return scale * p;
+}
+
+/** fastExp of both lanes, each lane the scalar result; a lane outside the ordinary range
+    sends the pair through the scalar form. */
+inline Lanes2 fastExp (Lanes2 x) noexcept
+{
+    const auto inRange = abs (x) < 708.0;
+    if (! (inRange[0] && inRange[1]))
+        return lanes2 (fastExp (x[0]), fastExp (x[1]));
+    return fastExpInRange (x);
 }
 
 /** ln x from the table's intervals (see LogTable). */

@@ -11,16 +11,34 @@ namespace amp_dsp::math
     signal path needs, at a fraction of the cost of the library's tanh (which goes through
     expm1 to keep full relative precision near 0). The exp is the inline
     one of dsp/math/FastExpLog.h, accurate to a few units in the last place. */
+namespace fast_math_detail
+{
+/** -2|x| held at or above -700, inside fastExp's ordinary range, so the exp needs no
+    range check: below -700 e^y is under 1e-304, and 1 - t and 1 + t round to 1
+    either way, so the tanh is the same. A NaN passes through (the comparison is false). */
+constexpr double tanhExpFloor = -700.0;
+inline double tanhExpArgument (double x) noexcept
+{
+    const auto y = -2.0 * std::abs (x);
+    return y < tanhExpFloor ? tanhExpFloor : y;
+}
+inline Lanes2 tanhExpArgument (Lanes2 x) noexcept
+{
+    const auto y = -2.0 * abs (x);
+    return y < tanhExpFloor ? lanes2 (tanhExpFloor) : y;
+}
+} // namespace fast_math_detail
+
 inline double fastTanh (double x) noexcept
 {
-    const auto t = fastExp (-2.0 * std::abs (x));
+    const auto t = fastExpInRange (fast_math_detail::tanhExpArgument (x));
     return std::copysign ((1.0 - t) / (1.0 + t), x);
 }
 
 /** fastTanh of both lanes, each lane bit for bit the scalar result. */
 inline Lanes2 fastTanh (Lanes2 x) noexcept
 {
-    const auto t = fastExp (-2.0 * abs (x));
+    const auto t = fastExpInRange (fast_math_detail::tanhExpArgument (x));
     return copysign ((1.0 - t) / (1.0 + t), x);
 }
 } // namespace amp_dsp::math

@@ -78,6 +78,11 @@ public:
 
     inline double processSample (double x) noexcept { return processWith (x, capacitorWave); }
 
+    /** The filter's own capacitor wave, for a caller that runs processWith over a stretch
+        of samples with the wave in a local (so the recursion stays in a register) and
+        puts it back afterwards. */
+    double& wave() noexcept { return capacitorWave; }
+
     /** The same equations on a capacitor wave held outside, for a sample type of the
         caller's (two channels side by side, for one): several signals can share one
         filter's coefficients. */

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "dsp/math/FastExpLog.h"
+#include "dsp/math/FastTanh.h"
 
 namespace
 {
@@ -101,4 +102,30 @@ TEST (FastExpLog, EdgesGiveTheLibraryResults)
     EXPECT_TRUE (std::isnan (fastLog (std::nan (""))));
     EXPECT_EQ (fastPow (0.0, 2.2), 0.0);
     EXPECT_NEAR (fastPow (0.3, 2.2), std::pow (0.3, 2.2), 1.0e-15);
+}
+
+// fastTanh holds its exp's argument inside the ordinary range instead of checking it, so
+// the arguments far out, where the check used to hand over to the library, are the edges.
+TEST (FastExpLog, TanhKeepsItsValueAtTheEdgesOfTheExpRange)
+{
+    const auto inf = std::numeric_limits<double>::infinity();
+    for (const auto x : { 0.0, 1.0e-300, 0.3, 2.5, 19.0, 349.9, 350.0, 354.0, 355.0, 1.0e6, 1.0e300, inf })
+        for (const auto sign : { 1.0, -1.0 })
+        {
+            const auto value = sign * x;
+            const auto scalar = fastTanh (value);
+            EXPECT_NEAR (scalar, std::tanh (value), 2.5e-16) << value;
+            if (x >= 20.0)
+            {
+                EXPECT_EQ (scalar, sign) << value;
+            }
+            EXPECT_EQ (std::signbit (scalar), std::signbit (value)) << value;
+
+            // Each lane is the scalar result, whatever its neighbour.
+            const auto pair = fastTanh (lanes2 (value, 0.7));
+            EXPECT_EQ (pair[0], scalar) << value;
+            EXPECT_EQ (pair[1], fastTanh (0.7)) << value;
+        }
+    EXPECT_TRUE (std::isnan (fastTanh (std::nan (""))));
+    EXPECT_TRUE (std::isnan (fastTanh (lanes2 (std::nan (""), 0.5))[0]));
 }
