@@ -62,6 +62,19 @@ std::unique_ptr<amp_dsp::AmpChain> preparedChain (bool monoInput, const juce::Fi
 }
 
 float blendFor (int block) { return block < 3 ? 0.0f : 0.35f; }
+
+/** Runs one block of the mono input through both chains, checks that they agree to the
+    bit, and returns the mono-input chain's output. */
+juce::AudioBuffer<float> processBothAndCompare (amp_dsp::AmpChain& once, amp_dsp::AmpChain& twice, int block)
+{
+    juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
+    fillMonoInput (a, block);
+    fillMonoInput (b, block);
+    once.process (juce::dsp::AudioBlock<float> (a));
+    twice.process (juce::dsp::AudioBlock<float> (b));
+    expectSameBits (a, b, block);
+    return a;
+}
 } // namespace
 
 TEST (MonoInput, ChainWithAStereoIRStillConvolvesEachChannelWithItsOwnSide)
@@ -76,12 +89,7 @@ TEST (MonoInput, ChainWithAStereoIRStillConvolvesEachChannelWithItsOwnSide)
     {
         for (auto* chain : { once.get(), twice.get() })
             chain->getLoader().setBlend (blendFor (block));
-        juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
-        fillMonoInput (a, block);
-        fillMonoInput (b, block);
-        once->process (juce::dsp::AudioBlock<float> (a));
-        twice->process (juce::dsp::AudioBlock<float> (b));
-        expectSameBits (a, b, block);
+        const auto a = processBothAndCompare (*once, *twice, block);
         for (int i = 0; i < blockSize; ++i)
             sideDifference = std::max (sideDifference, (double) std::abs (a.getSample (0, i) - a.getSample (1, i)));
     }
@@ -107,12 +115,7 @@ TEST (MonoInput, ChainRunningTheEngineOnceMatchesTwoEnginesBitForBit)
                 chain->getEngine()->setParameter (amp_dsp::CleanAmpEngine::tremIntensity, 0.7f);
                 chain->getLoader().setBlend (blendFor (block));
             }
-            juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
-            fillMonoInput (a, block);
-            fillMonoInput (b, block);
-            once->process (juce::dsp::AudioBlock<float> (a));
-            twice->process (juce::dsp::AudioBlock<float> (b));
-            expectSameBits (a, b, block);
+            processBothAndCompare (*once, *twice, block);
         }
 }
 
