@@ -124,15 +124,7 @@ void OpticalTremolo::advance (const double* speeds, double* cellLevels, size_t n
         const auto halfPhaseSine = sineOfHalfTurn (0.5 * phase);
         return math::fastPow (halfPhaseSine * halfPhaseSine, 1.35);
     };
-    size_t n = 0;
-    for (; n + 1 < numFrames; n += 2)
-    {
-        const auto lamps = lamp (math::lanes2 (cellLevels[n], cellLevels[n + 1]));
-        cellLevels[n] = lamps[0];
-        cellLevels[n + 1] = lamps[1];
-    }
-    if (n < numFrames)
-        cellLevels[n] = lamp (cellLevels[n]);
+    math::applyTwoAtATime (cellLevels, numFrames, lamp);
 
     followLamps (cellLevels, numFrames, [] (double brightness) { return brightness; });
 }

@@ -20,20 +20,11 @@ constexpr double pi = 3.14159265358979323846;
 using math::Lanes2;
 
 /** shape (a tanh law) of a run in place. A scalar run goes two samples at a time through
-    the packed form (each lane is the scalar result bit for bit), so its divisions share one
-    instruction. */
+    the packed form, so its divisions share one instruction. */
 template <typename Shape>
 void shapeInPlace (double* values, size_t length, Shape&& shape) noexcept
 {
-    size_t n = 0;
-    for (; n + 1 < length; n += 2)
-    {
-        const auto both = shape (math::lanes2 (values[n], values[n + 1]));
-        values[n] = both[0];
-        values[n + 1] = both[1];
-    }
-    if (n < length)
-        values[n] = shape (values[n]);
+    math::applyTwoAtATime (values, length, shape);
 }
 
 template <typename Shape>

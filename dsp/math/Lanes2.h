@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "dsp/math/CompilerAttributes.h"
@@ -37,5 +38,22 @@ inline Lanes2 signOf (Lanes2 x) noexcept
 inline Lanes2 copysign (Lanes2 magnitude, Lanes2 sign) noexcept
 {
     return fromBits ((bitsOf (magnitude) & ~signBit) | (bitsOf (sign) & signBit));
+}
+
+/** f of every value of a run, in place, two values at a time through f's two-lane form (each
+    lane is the scalar result bit for bit), so that independent values share each
+    instruction; an odd last value takes the scalar form. */
+template <typename F>
+void applyTwoAtATime (double* values, std::size_t length, F&& f) noexcept
+{
+    std::size_t n = 0;
+    for (; n + 1 < length; n += 2)
+    {
+        const auto both = f (lanes2 (values[n], values[n + 1]));
+        values[n] = both[0];
+        values[n + 1] = both[1];
+    }
+    if (n < length)
+        values[n] = f (values[n]);
 }
 } // namespace amp_dsp::math

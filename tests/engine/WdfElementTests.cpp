@@ -232,9 +232,11 @@ TEST (WdfDiodes, ThePairsSinhSeriesIsItsExpFormToRoundingInBothForms)
             const auto b = Pair::reflect (a, constants);
             const auto current = 4.0L * rIs * std::sinh ((long double) a / c.Vt);
             if (std::abs (a) <= Pair::sinhSeriesRange * c.Vt)
+            {
                 ASSERT_LE ((double) std::abs (b - ((long double) a - current)),
                            2.0 * std::abs (std::nextafter (a, 0.0) - a) + 1.0e-14 * (double) std::abs (current))
                     << "a = " << a;
+            }
             const auto partner = 2.0 * c.Vt - a; // in and out of the series' range against a
             const auto both = Pair::reflect (math::lanes2 (a, partner), pairConstants);
             ASSERT_EQ (both[0], b) << "a = " << a;
