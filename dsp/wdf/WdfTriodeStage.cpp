@@ -22,10 +22,10 @@ void WdfTriodeStage::setParams (const Params& newParams)
     gridCapacitor.setCapacitanceValue (std::max (params.gridCapacitance, 1.0e-11));
     couplingHighPass.setCutoff (params.outputHighPassHz, 100000.0);
     shelfHighPass.setCutoff (params.shelfHighPassHz, 100000.0);
-    updateGridShares();
+    updateGridRecursion();
 }
 
-void WdfTriodeStage::updateGridShares() noexcept
+void WdfTriodeStage::updateGridRecursion() noexcept
 {
     const auto shares = CoupledSourceNetwork<double>::sharesOf (source, sourceBranch, sourceSide, gridLeak, gridNode,
                                                                 gridNetwork);
@@ -49,8 +49,6 @@ void WdfTriodeStage::reset() noexcept
     clearNetworkState();
     shelfHighPass.reset();
     couplingHighPass.reset();
-    shelfWave = 0.0;
-    couplingOutputWave = 0.0;
 }
 
 void WdfTriodeStage::clearNetworkState() noexcept
@@ -101,11 +99,11 @@ void WdfTriodeStage::runGridNetwork (double* samples, size_t numSamples) noexcep
     // The state and coefficients in locals, which the stores into samples cannot reach.
     const auto recursion = gridRecursion;
     auto state = gridState;
-    auto shelf = shelfWave;
+    auto shelf = shelfHighPass.wave();
     for (size_t n = 0; n < numSamples; ++n)
         samples[n] = driveFromGridVoltage (recursion.step (state, sourceVoltageFor (samples[n])), shelf);
     gridState = state;
-    shelfWave = shelf;
+    shelfHighPass.wave() = shelf;
 }
 
 
@@ -136,7 +134,7 @@ void WdfTriodeStage::runPlates (double* samples, size_t numSamples, const double
     // Two samples at a time where they share a headroom (their antiderivatives side by side),
     // and the coupling high-pass in order; the states in locals, out of the stores' reach.
     auto step = curveStep;
-    auto coupling = couplingOutputWave;
+    auto coupling = couplingHighPass.wave();
     size_t n = 0;
     for (; n + 1 < numSamples; n += 2)
     {
@@ -161,7 +159,7 @@ void WdfTriodeStage::runPlates (double* samples, size_t numSamples, const double
         samples[n] = plateOutput (curve.meanOverStep (step, samples[n]), coupling);
     }
     curveStep = step;
-    couplingOutputWave = coupling;
+    couplingHighPass.wave() = coupling;
 }
 
 void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
@@ -192,8 +190,8 @@ void WdfTriodeStage::runPlates (WdfTriodeStage& first, WdfTriodeStage& second, d
         auto secondStep = second.curveStep;
         first.followHeadroom (headroom, firstStep);
         second.followHeadroom (headroom, secondStep);
-        auto firstCoupling = first.couplingOutputWave;
-        auto secondCoupling = second.couplingOutputWave;
+        auto firstCoupling = first.couplingHighPass.wave();
+        auto secondCoupling = second.couplingHighPass.wave();
         if (first.curve == second.curve)
         {
             const auto curve = first.curve;
@@ -221,8 +219,8 @@ void WdfTriodeStage::runPlates (WdfTriodeStage& first, WdfTriodeStage& second, d
         }
         first.curveStep = firstStep;
         second.curveStep = secondStep;
-        first.couplingOutputWave = firstCoupling;
-        second.couplingOutputWave = secondCoupling;
+        first.couplingHighPass.wave() = firstCoupling;
+        second.couplingHighPass.wave() = secondCoupling;
     }
 }
 } // namespace amp_dsp::wdf

@@ -101,7 +101,7 @@ public:
               state { math::lanes2 (a.gridState.couplingWave, b.gridState.couplingWave),
                       math::lanes2 (a.gridState.gridWave, b.gridState.gridWave),
                       math::lanes2 (a.gridState.argumentFromWaves, b.gridState.argumentFromWaves) },
-              firstShelfWave (a.shelfWave), secondShelfWave (b.shelfWave)
+              firstShelfWave (a.shelfHighPass.wave()), secondShelfWave (b.shelfHighPass.wave())
         {
         }
 
@@ -109,8 +109,8 @@ public:
         {
             first.gridState = { state.couplingWave[0], state.gridWave[0], state.argumentFromWaves[0] };
             second.gridState = { state.couplingWave[1], state.gridWave[1], state.argumentFromWaves[1] };
-            first.shelfWave = firstShelfWave;
-            second.shelfWave = secondShelfWave;
+            first.shelfHighPass.wave() = firstShelfWave;
+            second.shelfHighPass.wave() = secondShelfWave;
         }
 
         /** Inputs in, drives out, in place. */
@@ -147,7 +147,7 @@ private:
 
     void clearNetworkState() noexcept;
     /** Takes the grid network's recursion from the element tree, after any value change. */
-    void updateGridShares() noexcept;
+    void updateGridRecursion() noexcept;
 
     /** The source voltage for input x (non-finite input counts as 0). */
     VELMORA_FORCE_INLINE double sourceVoltageFor (double x) const noexcept
@@ -186,12 +186,10 @@ private:
     TriodeGridRecursion<double> gridRecursion {};
     TriodeGridRecursion<double>::State gridState {};
 
-    // The high-passes' coefficients; their waves are kept here, so that a run over a span
-    // holds them in registers (a store through the span's pointer could reach a member).
+    // A run over a span holds their waves in locals (a store through the span's pointer
+    // could reach a member) and puts them back at its end.
     WdfRcHighPass shelfHighPass;
     WdfRcHighPass couplingHighPass;
-    double shelfWave = 0.0;
-    double couplingOutputWave = 0.0;
 
     TriodeTransferCurve curve {};
     double curveHeadroom = -1.0; // the headroom `curve` was built for; -1: none yet
