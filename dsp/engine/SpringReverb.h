@@ -61,7 +61,8 @@ private:
 
     /** Runs a span of sends (in place: sends become returns) in passes: the lines' reads,
         the send filters beside the lines' damping and the return, the send's tanh, the
-        all-passes, the mixing of the send into the lines, then the tanh of every write. Within a span no read reaches a sample written in it (the span is at most
+        all-passes, the mixing of the send into the lines, then the tanh of every write.
+        Within a span no read reaches a sample written in it (the span is at most
         the shortest line's whole delay), so the passes give what sample-by-sample steps
         would, and the tanh of different samples, independent of one another, overlap in
         the processor. */
