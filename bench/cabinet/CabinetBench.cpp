@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using amp_dsp::DualIRLoader;
@@ -62,20 +63,26 @@ double medianOf (std::vector<double> values)
     return values[values.size() / 2];
 }
 
+/** Stock cabinets 0 in A and 2 in B at the given blend, prepared and run for a second. */
+std::unique_ptr<DualIRLoader> settledLoader (int block, float blend, bool rests, juce::AudioBuffer<float>& audio)
+{
+    auto loader = std::make_unique<DualIRLoader>();
+    loader->setRestsSilentSlots (rests);
+    loader->requestStockIR (DualIRLoader::Slot::A, 0);
+    loader->requestStockIR (DualIRLoader::Slot::B, 2);
+    loader->setBlend (blend);
+    loader->prepare ({ rate, (juce::uint32) block, 2 });
+    loader->waitForPendingLoads (10000);
+    processFor (*loader, audio, block, 48000);
+    return loader;
+}
+
 void benchSteadyState (int block, float blend, bool rests, const char* what)
 {
-    DualIRLoader loader;
-    loader.setRestsSilentSlots (rests);
-    loader.requestStockIR (DualIRLoader::Slot::A, 0);
-    loader.requestStockIR (DualIRLoader::Slot::B, 2);
-    loader.setBlend (blend);
-    loader.prepare ({ rate, (juce::uint32) block, 2 });
-    loader.waitForPendingLoads (10000);
-
     auto audio = noise (block);
-    processFor (loader, audio, block, 48000);
+    auto loader = settledLoader (block, blend, rests, audio);
     const int steadySamples = 48000 * 10;
-    printCost (what, block, processFor (loader, audio, block, steadySamples), steadySamples);
+    printCost (what, block, processFor (*loader, audio, block, steadySamples), steadySamples);
 }
 
 void benchProcessing (int block)
@@ -84,14 +91,9 @@ void benchProcessing (int block)
     benchSteadyState (block, 0.0f, true, "steady state, blend 0 (B rests)");
     benchSteadyState (block, 0.0f, false, "steady state, blend 0, B kept running");
 
-    DualIRLoader loader;
-    loader.requestStockIR (DualIRLoader::Slot::A, 0);
-    loader.requestStockIR (DualIRLoader::Slot::B, 2);
-    loader.setBlend (0.5f);
-    loader.prepare ({ rate, (juce::uint32) block, 2 });
-    loader.waitForPendingLoads (10000);
     auto audio = noise (block);
-    processFor (loader, audio, block, 48000);
+    auto settled = settledLoader (block, 0.5f, true, audio);
+    auto& loader = *settled;
 
     // Crossfades in both slots, timing only the 960 samples that each fade lasts.
     double fadeSeconds = 0.0;
