@@ -47,6 +47,10 @@ target_compile_definitions(VelmoraClean
     JucePlugin_LV2URI="${VELMORA_LV2_URI}"
     JUCE_MODAL_LOOPS_PERMITTED=0)
 
+# a * b + c stays two roundings on every target, so that the lanes' bit-for-bit equality with
+# the scalar path and the engine's golden table do not depend on whether the CPU has FMA.
+target_compile_options(VelmoraClean PUBLIC -ffp-contract=off)
+
 target_link_libraries(VelmoraClean
   PRIVATE
     juce::juce_audio_utils

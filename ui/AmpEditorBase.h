@@ -6,7 +6,7 @@
 #include "ui/AmpPluginProcessorBase.h"
 #include "ui/AmpTheme.h"
 #include "ui/FileDialogLauncher.h"
-#include "ui/PresetBar.h"
+#include "ui/presets/PresetBar.h"
 #include "ui/LevelMeterComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

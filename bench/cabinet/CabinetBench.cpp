@@ -3,10 +3,10 @@
 // and 512); the block in which a resting slot is fed the dry history to run again, for 2048
 // taps and for the longest IR that rests at that block size; and the worker's time to
 // decode, resample and build an engine for a two-second 44.1 kHz stereo file.
-#include "dsp/cabinet/DualIRLoader.h"
+#include "dsp/cabinet/loader/DualIRLoader.h"
 #include "dsp/cabinet/IRDecoder.h"
 #include "dsp/cabinet/IRResampler.h"
-#include "dsp/cabinet/SlotResting.h"
+#include "dsp/cabinet/loader/SlotResting.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

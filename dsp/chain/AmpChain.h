@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/AmpEngine.h"
-#include "dsp/cabinet/DualIRLoader.h"
+#include "dsp/cabinet/loader/DualIRLoader.h"
 #include "dsp/chain/InputGateStage.h"
 #include "dsp/chain/LevelMeter.h"
 #include "dsp/chain/OversampledEngineStage.h"

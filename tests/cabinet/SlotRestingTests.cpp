@@ -1,7 +1,7 @@
 // A slot whose output is multiplied by zero rests and is brought up to date when it is
 // needed again: the output is that of a loader whose slots always run, within float
 // rounding, whatever the blend, bypass, phase flip, IR changes and block sizes do.
-#include "dsp/cabinet/SlotResting.h"
+#include "dsp/cabinet/loader/SlotResting.h"
 #include "support/LoaderHarness.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "EditorFixture.h"
 #include "MessagePump.h"
-#include "ui/PresetBar.h"
+#include "ui/presets/PresetBar.h"
 
 #include <X11/Xlib.h>
 

@@ -3,6 +3,11 @@
 // bit. Each row keeps every n-th output sample (to show where a change starts) and a hash
 // of all of them (so that no sample escapes).
 //
+// The table holds to the bit only because the compiler never fuses a * b + c into one FMA
+// rounding: the library and everything linking it build with -ffp-contract=off
+// (cmake/VelmoraPlugin.cmake). Without it GCC contracts by default wherever the target has
+// FMA, and the table would stop meaning what it says.
+//
 // When the sound is meant to change, first see by how much,
 //   VELMORA_GOLDEN_TOLERANCE=1e-6 ./build/tests/engine/engine-tests --gtest_filter='GoldenOutput*'
 // (kept samples compared within that absolute tolerance, the hash not compared), then

@@ -3,7 +3,7 @@
 // while a slot rests, claims an IR at rest or is fed the dry history to run again.
 
 #include "RealtimeCounting.h"
-#include "dsp/cabinet/DualIRLoader.h"
+#include "dsp/cabinet/loader/DualIRLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // A loader with a folder of IR files written by the test, and helpers that run signals
 // through it in host-sized blocks.
-#include "dsp/cabinet/DualIRLoader.h"
+#include "dsp/cabinet/loader/DualIRLoader.h"
 #include "TestWavFiles.h"
 
 #include <gtest/gtest.h>

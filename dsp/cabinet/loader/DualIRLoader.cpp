@@ -1,7 +1,7 @@
-#include "dsp/cabinet/DualIRLoader.h"
+#include "dsp/cabinet/loader/DualIRLoader.h"
 #include "dsp/UsableSampleRate.h"
 #include "dsp/cabinet/CrossfadeLaw.h"
-#include "dsp/cabinet/SlotResting.h"
+#include "dsp/cabinet/loader/SlotResting.h"
 #include "dsp/cabinet/StockCabinets.h"
 
 #include <algorithm>

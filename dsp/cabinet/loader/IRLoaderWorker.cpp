@@ -1,6 +1,6 @@
 // The loader's worker thread: takes requests, decodes and resamples them, and builds the
 // convolution engine into the slot's inactive engine for the audio thread to claim.
-#include "dsp/cabinet/DualIRLoader.h"
+#include "dsp/cabinet/loader/DualIRLoader.h"
 #include "dsp/cabinet/IRDecoder.h"
 #include "dsp/cabinet/IRLevelMatch.h"
 #include "dsp/cabinet/IRResampler.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/PresetDialogs.h"
+#include "ui/presets/PresetDialogs.h"
 #include "ui/presets/PresetSession.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,8 +1,8 @@
 // Resting slots: a slot whose output is multiplied by exactly zero skips its convolution,
 // and is fed the recent dry input again when it is needed, so that moving the blend or the
 // bypass never meets an engine that lags behind the signal. Audio thread; no allocation.
-#include "dsp/cabinet/DualIRLoader.h"
-#include "dsp/cabinet/SlotResting.h"
+#include "dsp/cabinet/loader/DualIRLoader.h"
+#include "dsp/cabinet/loader/SlotResting.h"
 
 namespace amp_dsp
 {

@@ -1,7 +1,7 @@
 // The loader's side of portable projects: restoring a slot from a saved state (the file,
 // else the copy saved with the state, else the stock choice), only when its source changed,
 // and the copy of each loaded user IR that the next save stores.
-#include "dsp/cabinet/DualIRLoader.h"
+#include "dsp/cabinet/loader/DualIRLoader.h"
 #include "dsp/cabinet/IRDecoder.h"
 
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ui/PresetBar.h"
+#include "ui/presets/PresetBar.h"
 #include "ui/AmpPluginProcessorBase.h"
 
 namespace amp_ui

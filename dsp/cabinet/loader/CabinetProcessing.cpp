@@ -1,7 +1,7 @@
 // The audio-thread side of the cabinet: claiming finished engines, the convolutions, the
 // engine crossfade, the A/B blend, B's phase flip and the bypass. No locks, no allocation.
 #include "dsp/cabinet/CrossfadeLaw.h"
-#include "dsp/cabinet/DualIRLoader.h"
+#include "dsp/cabinet/loader/DualIRLoader.h"
 #include "dsp/cabinet/NonFiniteSamples.h"
 
 namespace amp_dsp
