@@ -2,10 +2,12 @@
 
 #include "EditorFixture.h"
 #include "MessagePump.h"
+#include "plugin/CleanFactoryPresets.h"
 #include "ui/presets/PresetBar.h"
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace editor_test
@@ -147,7 +149,11 @@ TEST_F (PresetBarTest, ArrowsAndMenuLoadPresets)
     click ("preset:next");
     EXPECT_EQ (bar().getShownName(), "Sparkling Clean");
     EXPECT_EQ (processor.getPresetName(), "Sparkling Clean");
-    EXPECT_FLOAT_EQ (plain ("clean_volume"), 3.0f);
+    const auto& presets = cleanFactoryPresets();
+    const auto sparkling = std::find_if (presets.begin(), presets.end(), [] (const auto& p) { return p.name == "Sparkling Clean"; });
+    ASSERT_NE (sparkling, presets.end());
+    for (const auto& setting : sparkling->settings)
+        EXPECT_FLOAT_EQ (plain (setting.parameterId), setting.value) << setting.parameterId;
     click ("preset:previous");
     click ("preset:previous");
     EXPECT_EQ (processor.getPresetName(), "Country Chime"); // wrapped round to the last

@@ -59,12 +59,13 @@ TEST_F (PresetLoading, AFactoryPresetSetsEveryParameterAndItsName)
 TEST_F (PresetLoading, TheMarkerShowsOnceAnySettingDiffersAndGoesOnReload)
 {
     load ("Warm Jazz");
-    setPlain ("clean_treble", 6.0f);
+    const auto presetTreble = plain ("clean_treble");
+    setPlain ("clean_treble", presetTreble + 3.0f);
     EXPECT_TRUE (session.currentSettingDiffers());
-    setPlain ("clean_treble", 2.4f); // back to the preset's value
+    setPlain ("clean_treble", presetTreble); // back to the preset's value
     EXPECT_FALSE (session.currentSettingDiffers());
 
-    setPlain ("ir_b_stock", 0.0f);
+    setPlain ("ir_b_stock", plain ("ir_b_stock") == 0.0f ? 1.0f : 0.0f);
     EXPECT_TRUE (session.currentSettingDiffers());
     load ("Warm Jazz");
     EXPECT_FALSE (session.currentSettingDiffers());
