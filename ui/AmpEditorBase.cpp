@@ -180,6 +180,14 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
 
     addAndMakeVisible (presetBar);
 
+    tunerButton.setComponentID ("tuner:open");
+    tunerButton.setClickingTogglesState (true);
+    tunerButton.setColour (juce::TextButton::buttonOnColourId, theme.accent);
+    tunerButton.setTooltip ("Tuner (open or closed): a chromatic tuner on the input, after INPUT, over the amp panel");
+    tunerButton.onClick = [this] { setTunerOpen (tunerButton.getToggleState()); };
+    addAndMakeVisible (tunerButton);
+    addChildComponent (tunerPanel);
+
     // The value boxes were made while their sliders had no parent, from the framework's default
     // colours; this remakes them from the editor's look and feel (transparent outline).
     sendLookAndFeelChange();
@@ -205,6 +213,12 @@ void AmpEditorBase::setSagReading (std::function<float()> newSagReading)
 {
     sagReading = newSagReading != nullptr ? std::move (newSagReading) : processorSagReading (processorRef);
     repaint (sagMeterArea.transformedBy (contentTransform()));
+}
+
+void AmpEditorBase::setTunerOpen (bool shouldBeOpen)
+{
+    tunerButton.setToggleState (shouldBeOpen, juce::dontSendNotification);
+    tunerPanel.setOpen (shouldBeOpen);
 }
 
 void AmpEditorBase::setFileDialogLauncher (FileDialogLauncher newLauncher)
@@ -355,6 +369,9 @@ void AmpEditorBase::resized()
     osFactorBox.setBounds (650, 24, 90, 26);
     osModeBox.setBounds (748, 24, 172, 26);
     presetBar.setBounds (252, 9, 238, 24);
+    // Right of the oversampling caption's text, above its boxes.
+    tunerButton.setBounds (862, 4, 58, 18);
+    tunerPanel.setBounds (16, 76, width - 32, 198);
 
     layoutModelRow (width);
     layoutUtilityRow (width);
