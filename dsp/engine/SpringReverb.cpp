@@ -2,6 +2,7 @@
 #include "dsp/UsableSampleRate.h"
 
 #include "dsp/math/FastTanh.h"
+#include "dsp/math/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@ constexpr std::array<double, SpringReverb::numAllpasses> allpassCornersHz { 2100
                                                                             2720.0, 2900.0, 3150.0 };
 // Time for a line's loop to lose 60 dB.
 constexpr double decaySeconds = 2.35;
-constexpr double pi = 3.14159265358979323846;
+using math::pi;
 
 using math::Lanes2;
 

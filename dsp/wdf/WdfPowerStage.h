@@ -146,30 +146,6 @@ private:
     // The sag reading is 20 log10 of the state's supply factor, taken when it is asked for.
     LoopState<double> state;
 };
-namespace power_stage_detail
-{
-// std::clamp, std::min, std::max and std::isfinite, and the same comparisons lane by lane.
-inline double clampTo (double x, double low, double high) noexcept { return std::clamp (x, low, high); }
-inline double smallerOf (double a, double b) noexcept { return std::min (a, b); }
-inline double largerOf (double a, double b) noexcept { return std::max (a, b); }
-inline double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
-inline double choose (bool condition, double ifTrue, double ifFalse) noexcept { return condition ? ifTrue : ifFalse; }
-
-using math::Lanes2;
-using math::lanes2;
-inline Lanes2 clampTo (Lanes2 x, double low, double high) noexcept
-{
-    return x < lanes2 (low) ? lanes2 (low) : (lanes2 (high) < x ? lanes2 (high) : x);
-}
-inline Lanes2 smallerOf (Lanes2 a, double b) noexcept { return lanes2 (b) < a ? lanes2 (b) : a; }
-inline Lanes2 largerOf (Lanes2 a, double b) noexcept { return a < lanes2 (b) ? lanes2 (b) : a; }
-inline Lanes2 finiteOrZero (Lanes2 x) noexcept { return math::abs (x) <= lanes2 (1.7976931348623157e308) ? x : lanes2 (0.0); }
-template <typename Mask>
-inline Lanes2 choose (Mask condition, double ifTrue, double ifFalse) noexcept
-{
-    return condition ? lanes2 (ifTrue) : lanes2 (ifFalse);
-}
-} // namespace power_stage_detail
 
 
 template <typename Sample>
@@ -178,17 +154,17 @@ VELMORA_FORCE_INLINE Sample WdfPowerStage::step (LoopState<Sample>& s, const Cou
 {
     using std::abs;
     using math::abs;
-    using namespace power_stage_detail;
+    using math::clamp, math::finiteOrZero, math::max, math::min, math::select;
     x = finiteOrZero (x);
 
-    const auto supply = clampTo (1.0 - params.sagDepth * s.sagEnvelope, 0.55, 1.0);
+    const auto supply = clamp (1.0 - params.sagDepth * s.sagEnvelope, 0.55, 1.0);
     s.supply = supply;
     const auto limit = supply * params.headroom;
     // The two divisions by supply terms are taken as reciprocals here, off the feedback
     // loop's chain of dependent operations, which sets this stage's cost.
     const auto invSupply = 1.0 / supply;
     // Half the limiter's slope meets twice the clipped voltage: the same bits, one product sooner.
-    const auto halfLimiterSlope = 0.5 * (2.2 / largerOf (limit, 0.2));
+    const auto halfLimiterSlope = 0.5 * (2.2 / max (limit, 0.2));
 
     // Less feedback above the presence corner lifts the treble. The loop is
     // (input - fed (memory - shelfAmount shelf)) / supply with the shelf affine in the
@@ -201,7 +177,7 @@ VELMORA_FORCE_INLINE Sample WdfPowerStage::step (LoopState<Sample>& s, const Cou
     const auto loopGain = fed * (1.0 - shelfAmount * shelf.gain) * invSupply;
     const auto loop = loopOffset - loopGain * s.feedbackMemory;
     presenceHighPass.advance (s.feedbackMemory, s.presenceWave);
-    const auto v = clampTo (loop, -16.0, 16.0);
+    const auto v = clamp (loop, -16.0, 16.0);
 
     const auto sourceVoltage = v + 0.15 * params.expansion * v * abs (v) / (abs (v) + 1.0);
     const auto waves = network.reflectWithResistiveShunt (sourceVoltage, s.couplingWave);
@@ -218,11 +194,11 @@ VELMORA_FORCE_INLINE Sample WdfPowerStage::step (LoopState<Sample>& s, const Cou
     bandLowPass.advance (highResponse.at (limited), s.bandLowWave);
     bandHighPass.advance (limited, s.bandHighWave);
 
-    const auto target = smallerOf (1.15 * abs (limited), 1.5);
-    const auto c = choose (target > s.sagEnvelope, attackCoeff, releaseCoeff);
+    const auto target = min (1.15 * abs (limited), 1.5);
+    const auto c = select (target > s.sagEnvelope, attackCoeff, releaseCoeff);
     s.sagEnvelope = (1.0 - c) * target + c * s.sagEnvelope;
 
-    s.feedbackMemory = clampTo (banded, -3.0, 3.0);
+    s.feedbackMemory = clamp (banded, -3.0, 3.0);
 
     return finiteOrZero (params.outputLevel * dcHighPass.processWith (banded, s.dcWave));
 }
