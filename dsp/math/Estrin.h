@@ -25,19 +25,32 @@ constexpr size_t log2Of (size_t powerOfTwo)
     return level;
 }
 
+/** x^(2^level). */
+template <size_t level, typename Sample>
+VELMORA_FORCE_INLINE Sample powerOf (Sample x) noexcept
+{
+    if constexpr (level == 0)
+        return x;
+    else
+    {
+        const auto half = powerOf<level - 1> (x);
+        return half * half;
+    }
+}
+
 /** The terms first .. first + count - 1, less the factor x^first: the lower half (up to the
     largest power of two below count) plus x to that power times the upper half. */
-template <size_t first, size_t count, typename Powers, typename CoefficientAt>
-VELMORA_FORCE_INLINE auto part (const Powers& powers, const CoefficientAt& c) noexcept
+template <size_t first, size_t count, typename Sample, typename CoefficientAt>
+VELMORA_FORCE_INLINE auto part (Sample x, const CoefficientAt& c) noexcept
 {
     if constexpr (count == 1)
         return c (first);
     else if constexpr (count == 2)
-        return c (first) + c (first + 1) * powers[0];
+        return c (first) + c (first + 1) * x;
     else
     {
         constexpr auto half = largestPowerOfTwoBelow (count);
-        return part<first, half> (powers, c) + powers[log2Of (half)] * part<first + half, count - half> (powers, c);
+        return part<first, half> (x, c) + powerOf<log2Of (half)> (x) * part<first + half, count - half> (x, c);
     }
 }
 } // namespace estrin_detail
@@ -52,12 +65,7 @@ template <size_t N, typename Sample, typename CoefficientAt>
 VELMORA_FORCE_INLINE Sample estrin (Sample x, const CoefficientAt& c) noexcept
 {
     static_assert (N >= 2, "a polynomial of degree 1 or more");
-    constexpr auto levels = estrin_detail::log2Of (estrin_detail::largestPowerOfTwoBelow (N)) + 1;
-    std::array<Sample, levels> powers {};
-    powers[0] = x;
-    for (size_t level = 1; level < levels; ++level)
-        powers[level] = powers[level - 1] * powers[level - 1];
-    return estrin_detail::part<0, N> (powers, c);
+    return estrin_detail::part<0, N> (x, c);
 }
 
 /** estrin of a coefficient table. */

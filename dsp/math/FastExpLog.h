@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dsp/math/CompilerAttributes.h"
 #include "dsp/math/Lanes.h"
 #include "dsp/math/MathConstants.h"
 
@@ -122,7 +123,7 @@ constexpr double largestFinite = 1.7976931348623157e308;
     4e-17), and 2^n goes straight into the exponent bits. For an argument the caller keeps
     inside the ordinary range (|x| < 708) or NaN (which gives NaN). */
 template <typename Sample>
-inline Sample expInRange (Sample x) noexcept
+VELMORA_FORCE_INLINE Sample expInRange (Sample x) noexcept
 {
     Sample shifted;
     const auto p = expPolynomial (expRemainder (x, shifted));
@@ -142,7 +143,7 @@ inline double expOfOneLane (double x) noexcept
 
 /** e^x; a lane outside the ordinary range sends every lane through the scalar form. */
 template <typename Sample>
-inline Sample expOf (Sample x) noexcept
+VELMORA_FORCE_INLINE Sample expOf (Sample x) noexcept
 {
     using std::abs;
     using math::abs;
@@ -163,7 +164,7 @@ inline Lanes2 wholeExponent (LaneBits2 shifted) noexcept
 /** ln x from the table's intervals (see LogTable); a lane outside the ordinary range sends
     every lane through the scalar form, which gives it to the library. */
 template <typename Sample>
-inline Sample logOf (Sample x) noexcept
+VELMORA_FORCE_INLINE Sample logOf (Sample x) noexcept
 {
     if (! allLanes (bothTrue (x >= smallestNormal, x <= largestFinite)))
         return eachLane (&logFromTableOfOneLane, x);

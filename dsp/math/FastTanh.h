@@ -18,7 +18,7 @@ namespace fast_math_detail
     either way, so the tanh is the same. A NaN passes through (the comparison is false). */
 constexpr double tanhExpFloor = -700.0;
 template <typename Sample>
-inline Sample tanhOf (Sample x) noexcept
+VELMORA_FORCE_INLINE Sample tanhOf (Sample x) noexcept
 {
     using std::abs;
     using math::abs;

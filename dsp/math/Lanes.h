@@ -155,7 +155,7 @@ struct TwoOf<std::uint64_t>
 /** valueAt (index) for one lane (an integer index), or valueAt of each lane's index in two
     lanes (an index vector): table reads, each lane its own. */
 template <typename Index, typename ValueAt>
-inline auto gatherEach (Index index, const ValueAt& valueAt) noexcept
+VELMORA_FORCE_INLINE auto gatherEach (Index index, const ValueAt& valueAt) noexcept
 {
     if constexpr (std::is_integral_v<Index>)
         return valueAt ((size_t) index);
@@ -168,7 +168,7 @@ inline auto gatherEach (Index index, const ValueAt& valueAt) noexcept
 
 /** table[index], one lane or each of two. */
 template <typename Table, typename Index>
-inline auto gather (const Table& table, Index index) noexcept
+VELMORA_FORCE_INLINE auto gather (const Table& table, Index index) noexcept
 {
     return gatherEach (index, [&table] (size_t i) { return table[i]; });
 }
