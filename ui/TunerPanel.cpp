@@ -123,7 +123,7 @@ void TunerPanel::paint (juce::Graphics& g)
     g.drawRoundedRectangle (bounds.reduced (1.0f), 10.0f, 2.0f);
 
     g.setColour (captionGrey);
-    g.setFont (juce::Font (11.0f, juce::Font::bold));
+    g.setFont (juce::Font (12.0f, juce::Font::bold));
     g.drawText ("TUNER", juce::Rectangle<float> (20.0f, 12.0f, 120.0f, 14.0f), juce::Justification::centredLeft);
 
     const auto& reading = analyser.getReading();
@@ -163,7 +163,7 @@ void TunerPanel::paint (juce::Graphics& g)
         g.drawLine (x, scale.getY() + 4.0f + tall, x, scale.getBottom() - 4.0f - tall, cents == 0 ? 2.0f : 1.0f);
     }
     g.setColour (captionGrey);
-    g.setFont (juce::Font (11.0f));
+    g.setFont (juce::Font (12.0f));
     g.drawText ("-50", juce::Rectangle<float> (scale.getX() - 44.0f, scale.getY(), 38.0f, scale.getHeight()), juce::Justification::centredRight);
     g.drawText ("+50", juce::Rectangle<float> (scale.getRight() + 6.0f, scale.getY(), 38.0f, scale.getHeight()), juce::Justification::centredLeft);
 
