@@ -8,13 +8,21 @@ RendererRun runRenderer (const juce::StringArray& arguments)
 {
     juce::StringArray command { VELMORA_RENDER_EXE, "--quiet" };
     command.addArray (arguments);
+    return runProgram (command);
+}
 
+RendererRun runProgram (const juce::StringArray& command, int timeoutMs)
+{
     RendererRun run;
     juce::ChildProcess process;
     if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return run;
     run.messages = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
+    if (! process.waitForProcessToFinish (timeoutMs))
+    {
+        process.kill();
+        return run;
+    }
     run.exitCode = (int) process.getExitCode();
     return run;
 }

@@ -12,6 +12,10 @@ struct RendererRun
 
 RendererRun runRenderer (const juce::StringArray& arguments);
 
+/** One run of any program, `command` being its path and arguments; exit code -1 if it is
+    still running after `timeoutMs` once its output has closed. */
+RendererRun runProgram (const juce::StringArray& command, int timeoutMs = 60000);
+
 /** A fresh folder for one test's files, removed afterwards. */
 struct ScratchFolder
 {

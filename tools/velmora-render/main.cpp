@@ -16,18 +16,11 @@ int main (int argc, char** argv)
     using namespace velmora_render;
     juce::ScopedJuceInitialiser_GUI juce; // the hosting formats need a message thread
 
-    juce::StringArray arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
-
     try
     {
-        const auto options = parseCommandLine (arguments);
-        if (options.showHelp)
-        {
-            std::fputs (usageText().toRawUTF8(), stdout);
-            return 0;
-        }
+        const auto [exitNow, options] = parseCommandLine (argc, argv);
+        if (exitNow)
+            return *exitNow;
         if (options.listPresets)
         {
             std::fputs (presetListText().toRawUTF8(), stdout);
