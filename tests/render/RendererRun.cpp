@@ -17,12 +17,14 @@ RendererRun runProgram (const juce::StringArray& command, int timeoutMs)
     juce::ChildProcess process;
     if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return run;
-    run.messages = process.readAllProcessOutput();
-    if (! process.waitForProcessToFinish (timeoutMs))
-    {
+    // The programs print far less than a pipe holds, so the wait comes first: a program that
+    // hangs is ended at the bound instead of holding the test.
+    const auto finished = process.waitForProcessToFinish (timeoutMs);
+    if (! finished)
         process.kill();
+    run.messages = process.readAllProcessOutput();
+    if (! finished)
         return run;
-    }
     run.exitCode = (int) process.getExitCode();
     return run;
 }

@@ -9,11 +9,15 @@
 
 #include <juce_events/juce_events.h>
 
+#include <csignal>
 #include <cstdio>
 
 int main (int argc, char** argv)
 {
     using namespace velmora_render;
+    // A file-size limit then fails the write with "file too large", which is reported and
+    // cleaned up like any other write error, instead of killing the process mid-file.
+    std::signal (SIGXFSZ, SIG_IGN);
     juce::ScopedJuceInitialiser_GUI juce; // the hosting formats need a message thread
 
     try
