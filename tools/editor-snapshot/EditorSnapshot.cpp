@@ -1,6 +1,7 @@
 // editor-snapshot: renders the Velmora Clean editor to a PNG without opening a window.
 //
 //   editor-snapshot [--out editor.png] [--scale 0.25..8] [--size 0.75..2] [--sag dB] [--play] [--preset NAME]
+//                   [--ir-a FILE.wav] [--ir-b FILE.wav] [--tuner HZ]
 //
 // The editor belongs to a freshly made processor in its default state, or in the factory or
 // user preset given. --scale renders the
@@ -9,6 +10,9 @@
 // instead of the processor's (0 dB before any audio has run). --play runs a second of a
 // stereo test signal through the processor first (left louder than right, a peak over full
 // scale on the left), so that the meters show readings and the left clip lamps are lit.
+// --ir-a / --ir-b load a user IR into the slot before the picture is taken.
+// --tuner opens the tuner and plays a second of a sine of HZ (20 to 5000) through the processor
+// while it is open, so that the picture shows the tuner's reading of it.
 
 #include "plugin/CleanAmpProcessor.h"
 #include "ui/AmpEditorBase.h"
@@ -32,6 +36,8 @@ struct Options
     std::optional<float> sagDb;
     bool play = false;
     juce::String presetName;
+    juce::File irA, irB;
+    std::optional<double> tunerHz;
 };
 
 /** The options, or the status to exit with now (help, version, or an error already reported). */
@@ -43,7 +49,7 @@ std::variant<Options, int> parseOptions (int argc, char** argv)
     auto& app = commandLine.app();
     app.option_defaults()->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
 
-    std::string out = "editor.png", scale, size, sag, preset;
+    std::string out = "editor.png", scale, size, sag, preset, tuner, irA, irB;
     Options options;
     app.add_option ("--out", out, "the PNG file to write (default editor.png); its folder must exist")->type_name ("FILE");
     app.add_option ("--scale", scale, "pixel density of the picture, 0.25 to 8 (default 1), as a HiDPI screen renders it")
@@ -56,6 +62,12 @@ std::variant<Options, int> parseOptions (int argc, char** argv)
                   "run a second of a stereo test tone first (left at -3 dBFS with one sample over full scale, "
                   "right at -15 dBFS), so that the meters read and the left clip lamps are lit");
     app.add_option ("--preset", preset, "start from this factory or user preset")->type_name ("NAME");
+    app.add_option ("--ir-a", irA, "load this user IR into slot A before the picture is taken")->type_name ("FILE.wav");
+    app.add_option ("--ir-b", irB, "load this user IR into slot B before the picture is taken")->type_name ("FILE.wav");
+    app.add_option ("--tuner", tuner,
+                    "open the tuner and play a second of a sine of HZ, 20 to 5000, through the processor while it "
+                    "is open, so that the picture shows the tuner's reading of it")
+        ->type_name ("HZ");
 
     if (const auto exitNow = commandLine.parse (argc, argv))
         return *exitNow;
@@ -77,6 +89,11 @@ std::variant<Options, int> parseOptions (int argc, char** argv)
         if (! sag.empty())
             options.sagDb = (float) velmora_tools::numberInRange ("--sag", sag, -60.0, 60.0, " dB");
         options.presetName = juce::String::fromUTF8 (preset.c_str());
+        if (! tuner.empty())
+            options.tunerHz = velmora_tools::numberInRange ("--tuner", tuner, 20.0, 5000.0, " Hz");
+        for (const auto& [text, file] : { std::pair { &irA, &options.irA }, std::pair { &irB, &options.irB } })
+            if (! text->empty())
+                *file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (text->c_str()));
     }
     catch (const velmora_tools::BadArgument& error)
     {
@@ -107,6 +124,29 @@ void playTestSignal (CleanAmpProcessor& processor)
         }
         if (b == 40)
             block.setSample (0, 0, 1.2f);
+        processor.processBlock (block, midi);
+    }
+}
+
+// A second of a sine at -12 dBFS on both channels, as a guitar held on one note.
+void playTunerTone (CleanAmpProcessor& processor, double hz)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    processor.setNonRealtime (true);
+    processor.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    int sample = 0;
+    for (int b = 0; b < (int) rate / blockSize; ++b)
+    {
+        for (int i = 0; i < blockSize; ++i, ++sample)
+        {
+            const auto tone = (float) (0.25 * std::sin (juce::MathConstants<double>::twoPi * hz * sample / rate));
+            block.setSample (0, i, tone);
+            block.setSample (1, i, tone);
+        }
         processor.processBlock (block, midi);
     }
 }
@@ -145,13 +185,32 @@ int main (int argc, char** argv)
             return 2;
         }
     }
+    for (const auto& [slot, file] : { std::pair { amp_dsp::DualIRLoader::Slot::A, options->irA },
+                                      std::pair { amp_dsp::DualIRLoader::Slot::B, options->irB } })
+    {
+        if (file == juce::File())
+            continue;
+        if (! file.existsAsFile())
+        {
+            std::cerr << "editor-snapshot: no file " << file.getFullPathName() << "\n";
+            return 2;
+        }
+        processor.getIRLoader().requestFileIR (slot, file);
+    }
     if (options->play)
         playTestSignal (processor);
+    processor.getIRLoader().waitForPendingLoads (5000);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     editor->setSize (juce::roundToInt (940.0f * options->size), juce::roundToInt (560.0f * options->size));
 
-    if (auto* ampEditor = dynamic_cast<amp_ui::AmpEditorBase*> (editor.get()); ampEditor != nullptr && options->sagDb)
+    auto* ampEditor = dynamic_cast<amp_ui::AmpEditorBase*> (editor.get());
+    if (ampEditor != nullptr && options->sagDb)
         ampEditor->setSagReading ([sag = *options->sagDb] { return sag; });
+    if (ampEditor != nullptr && options->tunerHz)
+    {
+        ampEditor->setTunerOpen (true);
+        playTunerTone (processor, *options->tunerHz);
+    }
 
     // Let the editor's 50 ms timer tick a few times so the IR status lines show what a user sees.
     juce::String writeProblem = "the picture was never taken";
