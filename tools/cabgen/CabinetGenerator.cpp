@@ -5,6 +5,8 @@
 // last of the DC below the cabinet's range. The break-up weight is the free knob: with the
 // pulse peak held at 0.305 it sets the energy, so a bisection makes the root-sum-square
 // exactly 0.65. Fully deterministic.
+#include "CabgenCommandLine.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -294,7 +296,9 @@ bool meetsProperties (const std::vector<int32_t>& q)
 
 int main (int argc, char** argv)
 {
-    const std::string folder = argc > 1 ? argv[1] : "assets";
+    std::string folder = "assets";
+    if (const auto exitNow = readCabgenCommandLine (argc, argv, folder))
+        return *exitNow;
     const double bandCentres[] = { 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000 };
 
     std::printf ("%-18s", "octave band (Hz)");
