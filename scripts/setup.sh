@@ -8,7 +8,7 @@ packages=(
   juce-modules-source
   libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
   libxcursor-dev libxinerama-dev libxrandr-dev libxcomposite-dev libgl-dev
-  libgtest-dev libebur128-dev
+  libgtest-dev
   libfftw3-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
