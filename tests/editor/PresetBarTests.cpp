@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 namespace editor_test
 {
 namespace
@@ -234,6 +236,37 @@ TEST_F (PresetBarTest, ABadPresetFileShowsAMessageAndChangesNothing)
     EXPECT_TRUE (log->problems[0].contains ("Nothing was changed")) << log->problems[0];
     EXPECT_FLOAT_EQ (plain ("clean_treble"), 1.0f);
     EXPECT_EQ (processor.getPresetName(), "Default");
+}
+
+TEST_F (PresetBarTest, APresetThatCannotBeLoadedIsGreyedInTheMenuWithItsReason)
+{
+    const auto folder = presetFile ("x").getParentDirectory();
+    folder.createDirectory();
+    presetFile ("Fine").replaceWithText ("<KESTRUNE_STATE><PARAM id="); // listed; found bad only when loaded
+    const auto latin1Name = folder.getFullPathName().toStdString() + "/Caf\xe9.vcpreset";
+    ASSERT_EQ (mknod (latin1Name.c_str(), S_IFREG | 0644, 0), 0);
+
+    const struct
+    {
+        juce::String name;
+        const char* reason; // empty: listed as loadable
+    } cases[] = {
+        { "Fine", "" },
+        { "Caf" + juce::String::charToString (0xfffd), "its file name is not valid UTF-8" },
+    };
+
+    click ("preset:name");
+    const auto& menu = log->menus.back().first;
+    for (const auto& c : cases)
+    {
+        std::optional<juce::PopupMenu::Item> found;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text == c.name || it.getItem().text.startsWith (c.name + " ("))
+                found = it.getItem();
+        ASSERT_TRUE (found.has_value()) << c.name;
+        EXPECT_EQ (found->isEnabled, juce::String (c.reason).isEmpty()) << found->text;
+        EXPECT_TRUE (found->text.contains (c.reason)) << found->text;
+    }
 }
 
 TEST_F (PresetBarTest, TheSystemWindowsSaveConfirmAndCloseWithTheEditor)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +71,59 @@ TEST (PresetNames, BecomeFileNamesInsideTheFolder)
 
     const auto longName = juce::String::repeatedString ("x", 300);
     EXPECT_EQ (amp_ui::presets::presetNameForFile (longName).length(), amp_ui::presets::maxPresetNameLength);
+}
+
+TEST (PresetNames, FileNameBytesThatAreNotUtf8BecomeReplacementCharacters)
+{
+    const juce::String replaced = juce::String::charToString (0xfffd);
+    const struct
+    {
+        const char* bytes;
+        juce::String text;
+        bool valid;
+    } cases[] = {
+        { "Clean", "Clean", true },
+        { "Caf\xc3\xa9 \xf0\x9f\x8e\xb8", juce::String::fromUTF8 ("Caf\xc3\xa9 \xf0\x9f\x8e\xb8"), true },
+        { "Caf\xe9", "Caf" + replaced, false },                       // Latin-1
+        { "\xe9.v", replaced + ".v", false },                         // a lead byte never takes plain ASCII
+        { "a\xe2\x82", "a" + replaced, false },                       // cut short: one character for the start
+        { "\xc0\xbc", replaced + replaced, false },                   // overlong '<'
+        { "\xed\xa0\x80x", replaced + replaced + replaced + "x", false }, // a surrogate
+        { "\xf4\x90\x80\x80", replaced + replaced + replaced + replaced, false }, // past U+10FFFF
+        { "\x80\xbf", replaced + replaced, false },                   // stray continuation bytes
+    };
+    for (const auto& c : cases)
+    {
+        const auto decoded = amp_ui::presets::textOfFileNameBytes (c.bytes, std::strlen (c.bytes));
+        EXPECT_EQ (decoded.text, c.text) << c.bytes;
+        EXPECT_EQ (decoded.isValidUtf8, c.valid) << c.bytes;
+    }
+}
+
+TEST_F (PresetFolder, ANameThatIsNotUtf8IsListedReadablyAndGreyed)
+{
+    ASSERT_TRUE (session.saveCurrent ("Good").succeeded());
+    scratch.writeUnderRawName ("Caf\xe9.vcpreset", "<KESTRUNE_STATE/>");
+    scratch.writeUnderRawName ("\xe9.vcpreset", "<KESTRUNE_STATE/>");
+    const auto replaced = juce::String::charToString (0xfffd);
+
+    const auto listing = library.list();
+    std::map<juce::String, amp_ui::presets::PresetEntry> users;
+    for (const auto& preset : listing.presets)
+        if (! preset.isFactory)
+            users[preset.name] = preset;
+
+    ASSERT_EQ (users.size(), 3u);
+    EXPECT_TRUE (users["Good"].isUsable());
+    for (const auto& name : { "Caf" + replaced, replaced })
+    {
+        ASSERT_EQ (users.count (name), 1u) << name;
+        const auto& entry = users[name];
+        EXPECT_FALSE (entry.isUsable()) << name;
+        EXPECT_TRUE (entry.problem.contains ("not valid UTF-8")) << entry.problem;
+        EXPECT_EQ (library.readState (entry).problem, entry.problem);
+        EXPECT_EQ (session.load (entry), entry.problem);
+    }
 }
 
 TEST_F (PresetFolder, NamesThatCannotBeUsedAreRefusedWithAReason)

@@ -1,7 +1,10 @@
 #include "ui/presets/PresetLibrary.h"
 #include "ui/presets/PresetFileNames.h"
+#include "ui/presets/PresetFolderScan.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 namespace amp_ui::presets
 {
@@ -9,7 +12,8 @@ namespace
 {
     PresetOutcome failed (const juce::String& problem) { return { {}, problem }; }
 
-    PresetEntry userEntry (const juce::File& file) { return { file.getFileNameWithoutExtension(), false, -1, file }; }
+    PresetEntry userEntry (const juce::File& file, const juce::String& name) { return { name, false, -1, file, {} }; }
+    PresetEntry userEntry (const juce::File& file) { return userEntry (file, file.getFileNameWithoutExtension()); }
 } // namespace
 
 PresetLibrary::PresetLibrary (PresetCatalogue catalogueToUse, juce::Identifier type)
@@ -20,33 +24,39 @@ PresetLibrary::PresetLibrary (PresetCatalogue catalogueToUse, juce::Identifier t
 PresetLibrary::Listing PresetLibrary::list() const
 {
     Listing listing;
+    // Lower-case name to place in the list, so that a large folder is listed in n log n.
+    std::unordered_map<std::string, size_t> placeOfName;
+    const auto keyOf = [] (const juce::String& name) { return name.toLowerCase().toStdString(); };
+
     for (int i = 0; i < (int) catalogue.factoryPresets.size(); ++i)
-        listing.presets.push_back ({ catalogue.factoryPresets[(size_t) i].name, true, i, {} });
-
-    if (! catalogue.userFolder.isDirectory())
-        return listing;
-
-    auto files = catalogue.userFolder.findChildFiles (juce::File::findFilesAndDirectories, false,
-                                                      juce::String ("*") + presetFileExtension);
-    std::sort (files.begin(), files.end(),
-               [] (const juce::File& a, const juce::File& b) { return a.getFileName() < b.getFileName(); });
-
-    for (const auto& file : files)
     {
-        const auto name = file.getFileNameWithoutExtension();
-        if (name.isEmpty() || name.startsWithChar ('.'))
-            continue;
+        listing.presets.push_back ({ catalogue.factoryPresets[(size_t) i].name, true, i, {}, {} });
+        placeOfName.emplace (keyOf (listing.presets.back().name), listing.presets.size() - 1);
+    }
 
-        const auto sameName = std::find_if (listing.presets.begin(), listing.presets.end(),
-                                            [&] (const PresetEntry& e) { return e.name.equalsIgnoreCase (name); });
-        if (file.isDirectory())
+    for (const auto& candidate : scanPresetFolder (catalogue.userFolder))
+    {
+        const auto file = catalogue.userFolder.getChildFile (candidate.fileName);
+        if (candidate.isFolder)
+        {
             listing.skipped.push_back ({ file, "a folder, not a preset file" });
-        else if (sameName != listing.presets.end())
-            listing.skipped.push_back ({ file, sameName->isFactory ? "has the name of a factory preset"
-                                                                   : "differs from " + quotedName (sameName->name)
-                                                                         + " only in letter case" });
-        else
-            listing.presets.push_back (userEntry (file));
+            continue;
+        }
+
+        const auto [place, isNew] = placeOfName.emplace (keyOf (candidate.name), listing.presets.size());
+        if (! isNew)
+        {
+            const auto& sameName = listing.presets[place->second];
+            listing.skipped.push_back ({ file, sameName.isFactory ? "has the name of a factory preset"
+                                                                  : "differs from " + quotedName (sameName.name)
+                                                                        + " only in letter case" });
+            continue;
+        }
+
+        auto entry = userEntry (file, candidate.name);
+        if (! candidate.nameIsValidUtf8)
+            entry.problem = "its file name is not valid UTF-8; rename the file to use it";
+        listing.presets.push_back (std::move (entry));
     }
 
     std::stable_sort (listing.presets.begin() + (int) catalogue.factoryPresets.size(), listing.presets.end(),
@@ -84,6 +94,9 @@ CheckedState PresetLibrary::readState (const PresetEntry& preset) const
             return { {}, "there is no such factory preset" };
         return stateForFactoryPreset (catalogue.factoryPresets[(size_t) preset.factoryIndex], stateType);
     }
+
+    if (! preset.isUsable())
+        return { {}, preset.problem };
 
     const auto& file = preset.file;
     if (file.isDirectory())

@@ -15,6 +15,9 @@ struct PresetEntry
     bool isFactory = false;
     int factoryIndex = -1; // into the catalogue's factory list
     juce::File file;       // a user preset's file
+    juce::String problem;  // why the listed file cannot be loaded; empty when it can
+
+    bool isUsable() const noexcept { return problem.isEmpty(); }
 };
 
 /** A file in the preset folder that is not listed, and why. */
@@ -44,7 +47,7 @@ public:
 
     struct Listing
     {
-        std::vector<PresetEntry> presets; // factory presets in their order, then the user's by name
+        std::vector<PresetEntry> presets; // factory presets in their order, then the user's by name (usable or not)
         std::vector<SkippedPresetFile> skipped;
     };
 
@@ -53,7 +56,8 @@ public:
     /** The listed preset of that name, ignoring letter case. */
     std::optional<PresetEntry> find (const juce::String& name) const;
 
-    /** The preset's state bytes with its name in them, ready for setStateInformation. */
+    /** The preset's state bytes with its name in them, ready for setStateInformation; for a
+        listed preset that cannot be loaded, the listing's problem, without touching the file. */
     CheckedState readState (const PresetEntry& preset) const;
 
     /** The name a typed name gives a user preset, or a problem (empty, a factory name). */
