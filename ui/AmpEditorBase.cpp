@@ -2,7 +2,9 @@
 #include "ui/AmpEditorBackground.h"
 #include "ui/AmpParameterIds.h"
 #include "ui/ControlTooltips.h"
+#include "ui/EditorReadouts.h"
 #include "ui/EditorScale.h"
+#include "ui/HeaderLayout.h"
 #include "ui/IRFolderStepping.h"
 #include "ui/IRStatusLine.h"
 #include "dsp/cabinet/StockCabinetNames.h"
@@ -14,7 +16,7 @@ namespace
     constexpr int editorWidth = editor_scale::baseWidth;
     constexpr int editorHeight = editor_scale::baseHeight;
     constexpr int statusRefreshMs = 50;
-    const juce::Rectangle<int> sagMeterArea { 500, 20, 140, 26 };
+    const juce::Rectangle<int> sagMeterArea = header_layout::sagMeterArea;
 
     // Where a dropped file goes: each slot's column of the cabinet panel.
     const juce::Rectangle<int> slotADropArea { 16, 416, 310, 130 };
@@ -26,7 +28,7 @@ namespace
 
     const juce::Colour utilityTextColour { 0xffffffff };
 
-    juce::Font captionFont() { return juce::Font (11.5f, juce::Font::bold); }
+    juce::Font captionFont() { return juce::Font (editor_scale::smallestFontHeight, juce::Font::bold); }
     juce::String captionId (const juce::String& controlId) { return controlId + ":caption"; }
 
     void showCaption (juce::Component& parent, juce::Label& caption, const juce::String& text, juce::Colour colour)
@@ -54,6 +56,19 @@ namespace
         if (display == nullptr)
             display = displays.getPrimaryDisplay();
         return display != nullptr ? display->userArea : juce::Rectangle<int>();
+    }
+
+    /** Shows the slider's value with its unit, where the editor has a readout for it, and reads
+        what is typed with or without the unit; a text it cannot read leaves the value. */
+    void showReadout (juce::Slider& slider, const juce::String& paramId)
+    {
+        const auto readout = editorReadoutFor (paramId);
+        if (! readout)
+            return;
+        slider.textFromValueFunction = readout->format;
+        slider.valueFromTextFunction = [&slider, parse = readout->parse] (const juce::String& typed)
+        { return parse (typed).value_or (slider.getValue()); };
+        slider.updateText();
     }
 
     std::function<float()> processorSagReading (const AmpPluginProcessorBase& processor)
@@ -174,6 +189,7 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     blendSlider.setComponentID (ids::irBlend);
     addAndMakeVisible (blendSlider);
     blendAttachment = std::make_unique<Tree::SliderAttachment> (tree, ids::irBlend, blendSlider);
+    showReadout (blendSlider, ids::irBlend);
     describeControl (blendSlider, ids::irBlend, {});
 
     addSlotControls (Slot::A);
@@ -276,6 +292,7 @@ void AmpEditorBase::addKnobControl (KnobControls& knobs, const juce::String& par
 
     knob->attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
         processorRef.getValueTree(), paramId, knob->slider);
+    showReadout (knob->slider, paramId);
     if (auto* parameter = processorRef.getValueTree().getParameter (paramId))
         knob->slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
     knobs.push_back (std::move (knob));
@@ -284,13 +301,13 @@ void AmpEditorBase::addKnobControl (KnobControls& knobs, const juce::String& par
 void AmpEditorBase::styleSectionLabel (juce::Label& label)
 {
     label.setColour (juce::Label::textColourId, juce::Colour (0xff9aa5b1));
-    label.setFont (juce::Font (10.5f, juce::Font::bold));
+    label.setFont (juce::Font (editor_scale::smallestFontHeight, juce::Font::bold));
 }
 
 void AmpEditorBase::styleStatusLabel (juce::Label& label)
 {
     label.setColour (juce::Label::textColourId, juce::Colour (0xff95a3b3));
-    label.setFont (juce::Font (11.0f, juce::Font::plain));
+    label.setFont (juce::Font (editor_scale::smallestFontHeight, juce::Font::plain));
 }
 
 void AmpEditorBase::describeControl (juce::SettableTooltipClient& control, const juce::String& paramId,
@@ -363,10 +380,10 @@ void AmpEditorBase::resized()
     const auto width = editorWidth;
     const auto centre = (width - 60) / 2;
 
-    oversamplingLabel.setBounds (650, 8, 270, 14);
-    osFactorBox.setBounds (650, 24, 90, 26);
-    osModeBox.setBounds (748, 24, 172, 26);
-    presetBar.setBounds (252, 9, 238, 24);
+    oversamplingLabel.setBounds (header_layout::captionUnder (650, 270));
+    osFactorBox.setBounds (header_layout::centredOnLine (650, 90, 26));
+    osModeBox.setBounds (header_layout::centredOnLine (748, 172, 26));
+    presetBar.setBounds (header_layout::centredOnLine (252, 238, 24));
 
     layoutModelRow (width);
     layoutUtilityRow (width);

@@ -10,6 +10,11 @@ inline constexpr int baseHeight = 560;
 inline constexpr float minimum = 0.75f;
 inline constexpr float maximum = 2.0f;
 
+/** No text is drawn smaller than 9 pixels at the smallest size, so no font in the editor's
+    100 % coordinates is smaller than this. */
+inline constexpr float smallestDrawnTextPixels = 9.0f;
+inline constexpr float smallestFontHeight = smallestDrawnTextPixels / minimum;
+
 inline float clampScale (float scale) noexcept
 {
     return std::isfinite (scale) ? juce::jlimit (minimum, maximum, scale) : 1.0f;

@@ -54,9 +54,9 @@ TEST_F (EditorLayout, WindowOpensAt940By560AndIsResizable)
 TEST_F (EditorLayout, HeaderAndCabinetControlsSitAtTheirRectangles)
 {
     const ExpectedBounds expected[] = {
-        { "oversampling:caption", { 650, 8, 270, 14 } },
-        { "os_factor", { 650, 24, 90, 26 } },
-        { "os_mode", { 748, 24, 172, 26 } },
+        { "oversampling:caption", { 650, 38, 270, 14 } },
+        { "os_factor", { 650, 10, 90, 26 } },
+        { "os_mode", { 748, 10, 172, 26 } },
         { "ir_a_stock", { 30, 446, 190, 26 } },
         { "ir_a:load", { 30, 478, 190, 26 } },
         { "ir_a:status", { 30, 508, 230, 20 } },
@@ -70,6 +70,21 @@ TEST_F (EditorLayout, HeaderAndCabinetControlsSitAtTheirRectangles)
     };
     for (const auto& e : expected)
         expectBounds (*editor, e);
+}
+
+TEST_F (EditorLayout, TheHeaderControlsShareOneCentreLineClearOfTheSubtitle)
+{
+    // The preset bar, the oversampling boxes and the sag meter's trough (painted, at 500, 12,
+    // 130, 22) sit on the title's centre line; the captions under them on the subtitle's.
+    const auto sagTroughCentre = 12 + 22 / 2;
+    for (const char* id : { "preset:bar", "os_factor", "os_mode" })
+        EXPECT_EQ (control<juce::Component> (id).getBounds().getCentreY(), sagTroughCentre) << id;
+
+    const auto& caption = control<juce::Label> ("oversampling:caption");
+    EXPECT_EQ (caption.getBounds().getCentreY(), 36 + 18 / 2);
+
+    // The preset bar stays above the subtitle's row, which ends before the sag meter.
+    EXPECT_LE (control<juce::Component> ("preset:bar").getBottom(), 36);
 }
 
 TEST_F (EditorLayout, SixModelKnobsThenFiveUtilityKnobsInTheirSlots)
@@ -122,12 +137,12 @@ TEST_F (EditorLayout, CaptionsStatusLinesAndValueBoxesHaveTheirStyles)
         bool bold;
         juce::Justification justification;
     } labels[] = {
-        { "oversampling:caption", 0xff9aa5b1, 10.5f, true, juce::Justification::centredLeft },
-        { "ir_blend:caption", 0xff9aa5b1, 10.5f, true, juce::Justification::centred },
-        { "ir_a:status", 0xff95a3b3, 11.0f, false, juce::Justification::centredLeft },
-        { "ir_b:status", 0xff95a3b3, 11.0f, false, juce::Justification::centredRight },
-        { "clean_volume:caption", 0xfff2e8d5, 11.5f, true, juce::Justification::centred },
-        { "input_gain:caption", 0xffffffff, 11.5f, true, juce::Justification::centred },
+        { "oversampling:caption", 0xff9aa5b1, 12.0f, true, juce::Justification::centredLeft },
+        { "ir_blend:caption", 0xff9aa5b1, 12.0f, true, juce::Justification::centred },
+        { "ir_a:status", 0xff95a3b3, 12.0f, false, juce::Justification::centredLeft },
+        { "ir_b:status", 0xff95a3b3, 12.0f, false, juce::Justification::centredRight },
+        { "clean_volume:caption", 0xfff2e8d5, 12.0f, true, juce::Justification::centred },
+        { "input_gain:caption", 0xffffffff, 12.0f, true, juce::Justification::centred },
     };
     for (const auto& l : labels)
     {

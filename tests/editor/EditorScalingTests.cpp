@@ -91,7 +91,7 @@ TEST_F (EditorScaling, AFreeSizeFromTheHostKeepsTheAspectRatioWithinTheLimits)
     // largest scale that fits.
     editor->setSize (1500, 700);
     EXPECT_FLOAT_EQ (ampEditor().getContentScale(), 1.25f);
-    EXPECT_EQ (control<juce::Component> ("os_mode").getBoundsInParent(), juce::Rectangle<int> (935, 30, 215, 33));
+    EXPECT_EQ (control<juce::Component> ("os_mode").getBoundsInParent(), juce::Rectangle<int> (935, 12, 215, 33));
 }
 
 TEST_F (EditorScaling, TheSizeSurvivesSaveAndRestoreAndOpensTheNextEditor)

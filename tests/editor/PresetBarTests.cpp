@@ -108,7 +108,7 @@ protected:
 
 TEST_F (PresetBarTest, SitsInTheHeaderBetweenTitleAndSagMeter)
 {
-    EXPECT_EQ (bar().getBounds(), juce::Rectangle<int> (252, 9, 238, 24));
+    EXPECT_EQ (bar().getBounds(), juce::Rectangle<int> (252, 11, 238, 24));
     EXPECT_TRUE (bar().isVisible());
     for (const char* id : { "preset:previous", "preset:name", "preset:next", "preset:save" })
     {
