@@ -2,6 +2,7 @@
 
 #include "EditorFixture.h"
 #include "MessagePump.h"
+#include "support/UnansweredFifo.h"
 #include "ui/presets/PresetBar.h"
 
 #include <X11/Xlib.h>
@@ -245,6 +246,8 @@ TEST_F (PresetBarTest, APresetThatCannotBeLoadedIsGreyedInTheMenuWithItsReason)
     presetFile ("Fine").replaceWithText ("<KESTRUNE_STATE><PARAM id="); // listed; found bad only when loaded
     const auto latin1Name = folder.getFullPathName().toStdString() + "/Caf\xe9.vcpreset";
     ASSERT_EQ (mknod (latin1Name.c_str(), S_IFREG | 0644, 0), 0);
+    const UnansweredFifo pipe (presetFile ("Pipe"));
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (presetFile ("Zeros"), true));
 
     const struct
     {
@@ -253,6 +256,8 @@ TEST_F (PresetBarTest, APresetThatCannotBeLoadedIsGreyedInTheMenuWithItsReason)
     } cases[] = {
         { "Fine", "" },
         { "Caf" + juce::String::charToString (0xfffd), "its file name is not valid UTF-8" },
+        { "Pipe", "not a regular file" },
+        { "Zeros", "not a regular file" },
     };
 
     click ("preset:name");
@@ -267,6 +272,21 @@ TEST_F (PresetBarTest, APresetThatCannotBeLoadedIsGreyedInTheMenuWithItsReason)
         EXPECT_EQ (found->isEnabled, juce::String (c.reason).isEmpty()) << found->text;
         EXPECT_TRUE (found->text.contains (c.reason)) << found->text;
     }
+    EXPECT_FALSE (pipe.hadToRelease());
+}
+
+TEST_F (PresetBarTest, AProjectNamingAPipeAsItsPresetOpensItsEditor)
+{
+    presetFile ("x").getParentDirectory().createDirectory();
+    const UnansweredFifo pipe (presetFile ("Stuck"));
+    processor.setPresetName ("Stuck");
+
+    closeEditor();
+    editor.reset (processor.createEditorIfNeeded()); // reads the current preset to compare with it
+    EXPECT_EQ (bar().getShownName(), "Stuck *"); // a preset that cannot be read is never equal
+    click ("preset:next");
+    EXPECT_EQ (processor.getPresetName(), "Default"); // the arrows step on from its place
+    EXPECT_FALSE (pipe.hadToRelease());
 }
 
 TEST_F (PresetBarTest, TheSystemWindowsSaveConfirmAndCloseWithTheEditor)

@@ -1,4 +1,5 @@
 #include "ui/presets/PresetLibrary.h"
+#include "dsp/files/OutsideFile.h"
 #include "ui/presets/PresetFileNames.h"
 #include "ui/presets/PresetFolderScan.h"
 
@@ -15,6 +16,24 @@ namespace
     PresetEntry userEntry (const juce::File& file, const juce::String& name) { return { name, false, -1, file, {} }; }
     PresetEntry userEntry (const juce::File& file) { return userEntry (file, file.getFileNameWithoutExtension()); }
 } // namespace
+
+juce::String PresetLibrary::tooLargeProblem()
+{
+    return "the file is larger than " + amp_dsp::describeByteCount ((size_t) maxPresetFileBytes) + ", the most a preset may be";
+}
+
+juce::String PresetLibrary::problemOfFile (const amp_dsp::OutsideFileStatus& status)
+{
+    switch (status.problem)
+    {
+        case amp_dsp::OutsideFileProblem::none: return {};
+        case amp_dsp::OutsideFileProblem::missing: return "its file is gone";
+        case amp_dsp::OutsideFileProblem::notRegularFile: return "it is not a regular file (a pipe, a device, or a link to one)";
+        case amp_dsp::OutsideFileProblem::tooLarge: return tooLargeProblem();
+        case amp_dsp::OutsideFileProblem::unreadable: break;
+    }
+    return "the file " + status.reason;
+}
 
 PresetLibrary::PresetLibrary (PresetCatalogue catalogueToUse, juce::Identifier type)
     : catalogue (std::move (catalogueToUse)), stateType (std::move (type))
@@ -54,8 +73,8 @@ PresetLibrary::Listing PresetLibrary::list() const
         }
 
         auto entry = userEntry (file, candidate.name);
-        if (! candidate.nameIsValidUtf8)
-            entry.problem = "its file name is not valid UTF-8; rename the file to use it";
+        entry.problem = candidate.nameIsValidUtf8 ? problemSeenWhenListed (file)
+                                                  : "its file name is not valid UTF-8; rename the file to use it";
         listing.presets.push_back (std::move (entry));
     }
 
@@ -101,21 +120,45 @@ CheckedState PresetLibrary::readState (const PresetEntry& preset) const
     const auto& file = preset.file;
     if (file.isDirectory())
         return { {}, "it is a folder, not a preset file" };
-    if (! file.existsAsFile())
-        return { {}, "its file is gone" };
-    const auto tooLarge = "the file is larger than " + juce::String (maxPresetFileBytes / (1024 * 1024))
-                          + " MB, the most a preset may be";
-    if (file.getSize() > maxPresetFileBytes)
-        return { {}, tooLarge };
 
-    juce::MemoryBlock text;
-    if (! file.loadFileAsData (text))
-        return { {}, "the file cannot be read" };
-    // The size may have grown between the check and the read.
-    if ((juce::int64) text.getSize() > maxPresetFileBytes)
-        return { {}, tooLarge };
+    const auto contents = amp_dsp::readOutsideFile (file, (size_t) maxPresetFileBytes);
+    if (! contents.status.usable())
+        return { {}, problemOfFile (contents.status) };
 
-    return stateFromPresetText (text, stateType, preset.name);
+    auto state = stateFromPresetText (contents.data, stateType, preset.name);
+    if (! state.isValid())
+        remember (file, state.problem);
+    return state;
+}
+
+juce::String PresetLibrary::problemSeenWhenListed (const juce::File& file) const
+{
+    amp_dsp::OutsideFileStatus status;
+    const auto stream = amp_dsp::openOutsideFile (file, status);
+    if (stream == nullptr)
+        return problemOfFile (status);
+    if (status.size > maxPresetFileBytes)
+        return tooLargeProblem();
+
+    char start[256];
+    const auto numRead = stream->read (start, (int) sizeof (start));
+    if (stream->getReadError().isNotEmpty())
+        return "the file " + stream->getReadError();
+    if (auto problem = problemAtPresetTextStart (start, (size_t) juce::jmax (0, numRead), stateType); problem.isNotEmpty())
+        return problem;
+
+    const auto known = knownBadFiles.find (file.getFullPathName());
+    if (known == knownBadFiles.end())
+        return {};
+    if (known->second.size == status.size && known->second.modified == file.getLastModificationTime())
+        return known->second.problem;
+    knownBadFiles.erase (known); // changed since: worth another try
+    return {};
+}
+
+void PresetLibrary::remember (const juce::File& file, const juce::String& problem) const
+{
+    knownBadFiles[file.getFullPathName()] = { file.getSize(), file.getLastModificationTime(), problem };
 }
 
 PresetOutcome PresetLibrary::checkNewName (const juce::String& typedName) const

@@ -3,8 +3,14 @@
 #include "ui/presets/FactoryPreset.h"
 #include "ui/presets/PresetState.h"
 
+#include <map>
 #include <optional>
 #include <vector>
+
+namespace amp_dsp
+{
+struct OutsideFileStatus;
+}
 
 namespace amp_ui::presets
 {
@@ -37,7 +43,9 @@ struct PresetOutcome
 };
 
 /** The factory presets and the user's preset files: one file per preset, named after it,
-    holding the saved state's XML text. Nothing here touches a file outside the user folder;
+    holding the saved state's XML text. Every file is opened as a file from outside (a regular
+    file only, never blocking on a pipe or device, read up to a limit). Nothing here touches a
+    file outside the user folder;
     the folder is made on the first save. Names compare without regard to letter case, so a
     folder copied to a case-insensitive file system keeps meaning the same. Message thread. */
 class PresetLibrary
@@ -51,6 +59,9 @@ public:
         std::vector<SkippedPresetFile> skipped;
     };
 
+    /** A file that cannot be loaded (a pipe or device, too large, unreadable, not a preset by
+        its first bytes, refused by an earlier load and unchanged since) is listed with its
+        problem. No file is read beyond its first bytes, so a large folder lists quickly. */
     Listing list() const;
 
     /** The listed preset of that name, ignoring letter case. */
@@ -80,7 +91,23 @@ private:
     std::optional<PresetEntry> findUserPreset (const juce::String& name) const;
     bool isFactoryName (const juce::String& name) const;
 
+    /** What keeps a listed file from loading, from its kind, size and first bytes (and what
+        an earlier load of it found), without reading it whole. */
+    juce::String problemSeenWhenListed (const juce::File& file) const;
+    void remember (const juce::File& file, const juce::String& problem) const;
+    static juce::String problemOfFile (const amp_dsp::OutsideFileStatus& status);
+    static juce::String tooLargeProblem();
+
+    /** A file a load refused, while its size and time stay as they were then. */
+    struct KnownBadFile
+    {
+        juce::int64 size = 0;
+        juce::Time modified;
+        juce::String problem;
+    };
+
     PresetCatalogue catalogue;
     juce::Identifier stateType;
+    mutable std::map<juce::String, KnownBadFile> knownBadFiles; // by full path
 };
 } // namespace amp_ui::presets
