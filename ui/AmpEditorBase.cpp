@@ -7,6 +7,7 @@
 #include "ui/HeaderLayout.h"
 #include "ui/IRFolderStepping.h"
 #include "ui/IRStatusLine.h"
+#include "ui/MiddleEllipsis.h"
 #include "dsp/cabinet/StockCabinetNames.h"
 
 namespace amp_ui
@@ -27,6 +28,7 @@ namespace
     const char* stockParameterId (Slot slot) { return slot == Slot::A ? ids::irAStock : ids::irBStock; }
 
     const juce::Colour utilityTextColour { 0xffffffff };
+    constexpr float statusLineSqueeze = 0.85f;
 
     juce::Font captionFont() { return juce::Font (editor_scale::smallestFontHeight, juce::Font::bold); }
     juce::String captionId (const juce::String& controlId) { return controlId + ":caption"; }
@@ -151,12 +153,14 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     irAStockBox.setComponentID (ids::irAStock);
     addAndMakeVisible (irAStockBox);
     irAStockAttachment = std::make_unique<Tree::ComboBoxAttachment> (tree, ids::irAStock, irAStockBox);
+    irAStockBox.onCabinetChosen = [this] (int index) { returnToStock (Slot::A, index); };
     describeControl (irAStockBox, ids::irAStock, {});
 
     irBStockBox.addItemList (stockCabinetChoices(), 1);
     irBStockBox.setComponentID (ids::irBStock);
     addAndMakeVisible (irBStockBox);
     irBStockAttachment = std::make_unique<Tree::ComboBoxAttachment> (tree, ids::irBStock, irBStockBox);
+    irBStockBox.onCabinetChosen = [this] (int index) { returnToStock (Slot::B, index); };
     describeControl (irBStockBox, ids::irBStock, {});
 
     loadIrAButton.setButtonText ("Load IR A WAV...");
@@ -308,6 +312,8 @@ void AmpEditorBase::styleStatusLabel (juce::Label& label)
 {
     label.setColour (juce::Label::textColourId, juce::Colour (0xff95a3b3));
     label.setFont (juce::Font (editor_scale::smallestFontHeight, juce::Font::plain));
+    // Squeezed a little at most; a long name is shortened in its middle instead.
+    label.setMinimumHorizontalScale (statusLineSqueeze);
 }
 
 void AmpEditorBase::describeControl (juce::SettableTooltipClient& control, const juce::String& paramId,
@@ -390,14 +396,16 @@ void AmpEditorBase::resized()
 
     irAStockBox.setBounds (30, 446, 190, 26);
     loadIrAButton.setBounds (30, 478, 190, 26);
-    irAStatusLabel.setBounds (30, 508, 230, 20);
+    // Wider than the columns above, up to the centre column's buttons, so that the lines have
+    // room at a legible size.
+    irAStatusLabel.setBounds (30, 508, 300, 20);
     blendLabel.setBounds (centre - 110, 444, 280, 16);
     blendSlider.setBounds (centre - 110, 460, 280, 38);
     cabBypassButton.setBounds (centre - 100, 502, 122, 26);
     phaseInvertButton.setBounds (centre + 38, 502, 122, 26);
     irBStockBox.setBounds (width - 220, 446, 190, 26);
     loadIrBButton.setBounds (width - 220, 478, 190, 26);
-    irBStatusLabel.setBounds (width - 260, 508, 230, 20);
+    irBStatusLabel.setBounds (width - 330, 508, 300, 20);
     irBStatusLabel.setJustificationType (juce::Justification::centredRight);
     layoutSlotControls();
 
@@ -473,6 +481,8 @@ void AmpEditorBase::timerCallback()
 {
     refreshStatusLine (Slot::A, irAStatusLabel);
     refreshStatusLine (Slot::B, irBStatusLabel);
+    refreshStockBox (Slot::A);
+    refreshStockBox (Slot::B);
 
     const auto now = juce::Time::getMillisecondCounterHiRes();
     const auto elapsedSeconds = juce::jlimit (0.0, 1.0, (now - lastRefreshMs) / 1000.0);
@@ -495,6 +505,7 @@ void AmpEditorBase::refreshStatusLine (Slot slot, juce::Label& label)
     status.sampleRate = loader.getIRSampleRate (slot);
     status.lengthMs = loader.getIRLengthMs (slot);
     status.loading = loader.isLoading (slot);
+    status.waitingForAudio = status.loading && ! loader.isPrepared();
     status.levelMatch = loader.getLevelMatch (slot);
     status.levelMatchGainDb = loader.getLevelMatchGainDb (slot);
     status.sourceNote = loader.getSourceNote (slot);
@@ -504,8 +515,52 @@ void AmpEditorBase::refreshStatusLine (Slot slot, juce::Label& label)
         controls.missingFileName.clear();
     status.missingFileName = controls.missingFileName;
 
-    label.setText (irStatusLine (status), juce::dontSendNotification);
+    // A long name gives up its middle, so that the prefix and the rate and length stay; the
+    // tooltip has the whole line and the file's full path.
+    const auto line = irStatusLine (status);
+    const auto fileName = status.filePath.isNotEmpty() ? juce::File (status.filePath).getFileName() : juce::String();
+    juce::String shortened;
+    int shortenedAt = line.length();
+    for (const auto& name : { status.missingFileName, status.sourceNote.fileName, fileName, status.displayName })
+        if (const auto at = name.isNotEmpty() ? line.indexOf (name) : -1; at >= 0 && at < shortenedAt)
+            shortened = name, shortenedAt = at;
+    const auto textWidth = (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth()
+                           / label.getMinimumHorizontalScale();
+    label.setText (shortenNameInTheMiddle (line, shortened, label.getFont(), textWidth), juce::dontSendNotification);
+    const auto tooltip = status.filePath.isNotEmpty() ? line + "\n" + status.filePath : line;
+    if (tooltip != label.getTooltip())
+        label.setTooltip (tooltip);
+
     controls.levelMatch.setToggleState (status.levelMatch, juce::dontSendNotification);
+}
+
+void AmpEditorBase::refreshStockBox (Slot slot)
+{
+    auto& box = stockBox (slot);
+    const auto path = processorRef.getIRLoader().getFilePath (slot);
+    if (path.isNotEmpty())
+    {
+        // No cabinet ticked: what plays is the file.
+        const auto shown = shortenNameInTheMiddle ("User: " + juce::File (path).getFileName(), juce::File (path).getFileName(),
+                                                   getLookAndFeel().getComboBoxFont (box), (float) box.getWidth() - 40.0f);
+        if (box.getSelectedId() != 0 || box.getText() != shown)
+            box.setText (shown, juce::dontSendNotification);
+        return;
+    }
+
+    if (box.getSelectedId() == 0)
+        if (auto* stock = processorRef.getValueTree().getParameter (stockParameterId (slot)))
+            box.setSelectedItemIndex (juce::roundToInt (stock->convertFrom0to1 (stock->getValue())), juce::dontSendNotification);
+}
+
+void AmpEditorBase::returnToStock (Slot slot, int stockIndex)
+{
+    // Another cabinet than the parameter's has changed the parameter, and so the slot; the one
+    // the parameter already holds changes nothing there, so the slot is asked for it here.
+    auto& loader = processorRef.getIRLoader();
+    if (loader.getFilePath (slot).isNotEmpty())
+        loader.requestStockIR (slot, stockIndex);
+    refreshStockBox (slot);
 }
 
 void AmpEditorBase::loadUserFile (Slot slot, const juce::File& file)

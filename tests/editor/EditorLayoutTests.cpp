@@ -59,14 +59,14 @@ TEST_F (EditorLayout, HeaderAndCabinetControlsSitAtTheirRectangles)
         { "os_mode", { 748, 10, 172, 26 } },
         { "ir_a_stock", { 30, 446, 190, 26 } },
         { "ir_a:load", { 30, 478, 190, 26 } },
-        { "ir_a:status", { 30, 508, 230, 20 } },
+        { "ir_a:status", { 30, 508, 300, 20 } },
         { "ir_blend:caption", { 330, 444, 280, 16 } },
         { "ir_blend", { 330, 460, 280, 38 } },
         { "cab_bypass", { 340, 502, 122, 26 } },
         { "ir_phase_invert", { 478, 502, 122, 26 } },
         { "ir_b_stock", { 720, 446, 190, 26 } },
         { "ir_b:load", { 720, 478, 190, 26 } },
-        { "ir_b:status", { 680, 508, 230, 20 } },
+        { "ir_b:status", { 610, 508, 300, 20 } },
     };
     for (const auto& e : expected)
         expectBounds (*editor, e);

@@ -1,6 +1,7 @@
 // editor-snapshot: renders the Velmora Clean editor to a PNG without opening a window.
 //
 //   editor-snapshot [--out editor.png] [--scale 1|2] [--size 0.75..2] [--sag <dB>] [--play] [--preset NAME]
+//                   [--ir-a FILE.wav] [--ir-b FILE.wav]
 //
 // The editor belongs to a freshly made processor in its default state, or in the factory or
 // user preset given. --scale renders the
@@ -9,6 +10,7 @@
 // instead of the processor's (0 dB before any audio has run). --play runs a second of a
 // stereo test signal through the processor first (left louder than right, a peak over full
 // scale on the left), so that the meters show readings and the left clip lamps are lit.
+// --ir-a / --ir-b load a user IR into the slot before the picture is taken.
 
 #include "plugin/CleanAmpProcessor.h"
 #include "ui/AmpEditorBase.h"
@@ -29,6 +31,7 @@ struct Options
     std::optional<float> sagDb;
     bool play = false;
     juce::String presetName;
+    juce::File irA, irB;
 };
 
 std::optional<Options> parseOptions (const juce::StringArray& args)
@@ -61,6 +64,8 @@ std::optional<Options> parseOptions (const juce::StringArray& args)
             options.sagDb = value.getFloatValue();
         else if (name == "--preset" && value.isNotEmpty())
             options.presetName = value;
+        else if ((name == "--ir-a" || name == "--ir-b") && value.isNotEmpty())
+            (name == "--ir-a" ? options.irA : options.irB) = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else
             return std::nullopt;
     }
@@ -112,7 +117,8 @@ int main (int argc, char** argv)
     const auto options = parseOptions (args);
     if (! options)
     {
-        std::cerr << "usage: editor-snapshot [--out file.png] [--scale 1|2] [--size 0.75..2] [--sag dB] [--play] [--preset NAME]\n";
+        std::cerr << "usage: editor-snapshot [--out file.png] [--scale 1|2] [--size 0.75..2] [--sag dB] [--play] [--preset NAME]"
+                     " [--ir-a file.wav] [--ir-b file.wav]\n";
         return 2;
     }
 
@@ -129,8 +135,21 @@ int main (int argc, char** argv)
             return 2;
         }
     }
+    for (const auto& [slot, file] : { std::pair { amp_dsp::DualIRLoader::Slot::A, options->irA },
+                                      std::pair { amp_dsp::DualIRLoader::Slot::B, options->irB } })
+    {
+        if (file == juce::File())
+            continue;
+        if (! file.existsAsFile())
+        {
+            std::cerr << "editor-snapshot: no file " << file.getFullPathName() << "\n";
+            return 2;
+        }
+        processor.getIRLoader().requestFileIR (slot, file);
+    }
     if (options->play)
         playTestSignal (processor);
+    processor.getIRLoader().waitForPendingLoads (5000);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     editor->setSize (juce::roundToInt (940.0f * options->size), juce::roundToInt (560.0f * options->size));
 
