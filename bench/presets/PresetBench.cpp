@@ -1,8 +1,9 @@
 // preset-bench: what preset work costs on the message thread, with a user folder of 100 presets
 // in a scratch data folder: listing, loading a factory and a user preset through the state
 // restore, and saving; then listing a folder of 20 000 presets (a user who collects them), which
-// opening the menu and every name lookup pay. Prints the median and fastest of N runs (default
-// 25; at most 5 for the large folder) per figure.
+// opening the menu pays, and finding one preset by name, which the marker check and every save
+// pay. Prints the median and fastest of N runs (default 25; at most 5 for the large folder) per
+// figure.
 //
 //   preset-bench [N]
 
@@ -66,6 +67,7 @@ int main (int argc, char** argv)
     for (int i = 100; i < largeFolderPresets; ++i)
         folder.getChildFile ("User Preset " + juce::String (i) + ".vcpreset").replaceWithText (presetText);
     report ("list (10 factory + 20 000 user presets)", std::min (runs, 5), [&] { library.list(); });
+    report ("find one by name (20 000 user presets)", std::min (runs, 5), [&] { library.find ("user preset 19999"); });
 
     dataHome.getFile().deleteRecursively();
     return 0;

@@ -49,7 +49,7 @@ PresetLibrary::Listing PresetLibrary::list() const
 
     for (int i = 0; i < (int) catalogue.factoryPresets.size(); ++i)
     {
-        listing.presets.push_back ({ catalogue.factoryPresets[(size_t) i].name, true, i, {}, {} });
+        listing.presets.push_back (factoryEntry (i));
         placeOfName.emplace (keyOf (listing.presets.back().name), listing.presets.size() - 1);
     }
 
@@ -72,10 +72,7 @@ PresetLibrary::Listing PresetLibrary::list() const
             continue;
         }
 
-        auto entry = userEntry (file, candidate.name);
-        entry.problem = candidate.nameIsValidUtf8 ? problemSeenWhenListed (file)
-                                                  : "its file name is not valid UTF-8; rename the file to use it";
-        listing.presets.push_back (std::move (entry));
+        listing.presets.push_back (listedUserEntry (candidate));
     }
 
     std::stable_sort (listing.presets.begin() + (int) catalogue.factoryPresets.size(), listing.presets.end(),
@@ -85,10 +82,28 @@ PresetLibrary::Listing PresetLibrary::list() const
 
 std::optional<PresetEntry> PresetLibrary::find (const juce::String& name) const
 {
-    for (auto& entry : list().presets)
-        if (entry.name.equalsIgnoreCase (name))
-            return entry;
+    for (int i = 0; i < (int) catalogue.factoryPresets.size(); ++i)
+        if (catalogue.factoryPresets[(size_t) i].name.equalsIgnoreCase (name))
+            return factoryEntry (i);
+
+    // The file the list would show under that name, checked alone: a lookup opens one file.
+    for (const auto& candidate : scanPresetFolder (catalogue.userFolder))
+        if (! candidate.isFolder && candidate.name.equalsIgnoreCase (name))
+            return listedUserEntry (candidate);
     return std::nullopt;
+}
+
+PresetEntry PresetLibrary::factoryEntry (int index) const
+{
+    return { catalogue.factoryPresets[(size_t) index].name, true, index, {}, {} };
+}
+
+PresetEntry PresetLibrary::listedUserEntry (const PresetFolderEntry& candidate) const
+{
+    auto entry = userEntry (catalogue.userFolder.getChildFile (candidate.fileName), candidate.name);
+    entry.problem = candidate.nameIsValidUtf8 ? problemSeenWhenListed (entry.file)
+                                              : "its file name is not valid UTF-8; rename the file to use it";
+    return entry;
 }
 
 std::optional<PresetEntry> PresetLibrary::findUserPreset (const juce::String& name) const

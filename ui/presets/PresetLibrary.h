@@ -14,6 +14,11 @@ struct OutsideFileStatus;
 
 namespace amp_ui::presets
 {
+struct PresetFolderEntry;
+}
+
+namespace amp_ui::presets
+{
 /** A preset the user can pick: built in, or a file in the user preset folder. */
 struct PresetEntry
 {
@@ -64,7 +69,8 @@ public:
         problem. No file is read beyond its first bytes, so a large folder lists quickly. */
     Listing list() const;
 
-    /** The listed preset of that name, ignoring letter case. */
+    /** The listed preset of that name, ignoring letter case, as list() would give it (but
+        only its file is looked at). */
     std::optional<PresetEntry> find (const juce::String& name) const;
 
     /** The preset's state bytes with its name in them, ready for setStateInformation; for a
@@ -90,6 +96,9 @@ public:
 private:
     std::optional<PresetEntry> findUserPreset (const juce::String& name) const;
     bool isFactoryName (const juce::String& name) const;
+
+    PresetEntry factoryEntry (int index) const;
+    PresetEntry listedUserEntry (const PresetFolderEntry& candidate) const;
 
     /** What keeps a listed file from loading, from its kind, size and first bytes (and what
         an earlier load of it found), without reading it whole. */
