@@ -28,7 +28,7 @@ juce::String PresetLibrary::problemOfFile (const amp_dsp::OutsideFileStatus& sta
     {
         case amp_dsp::OutsideFileProblem::none: return {};
         case amp_dsp::OutsideFileProblem::missing: return "its file is gone";
-        case amp_dsp::OutsideFileProblem::notRegularFile: return "it is not a regular file (a pipe, a device, or a link to one)";
+        case amp_dsp::OutsideFileProblem::notRegularFile: return "it is not a regular file";
         case amp_dsp::OutsideFileProblem::tooLarge: return tooLargeProblem();
         case amp_dsp::OutsideFileProblem::unreadable: break;
     }
