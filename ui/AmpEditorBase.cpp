@@ -190,12 +190,12 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     addSlotControls (Slot::B);
 
     inputMeter.setComponentID ("input_meter");
-    inputMeter.setTooltip ("Input level after INPUT, before the gate: RMS bars, peaks above them, "
-                           "a 1.5 s peak hold; the lamp lights above 0 dBFS until clicked");
+    inputMeter.setTooltip ("Input level after INPUT, before the gate: RMS bars, peaks above them, a 1.5 s peak "
+                           "hold; below, the highest peak; the lamps light above 0 dBFS. A click clears both");
     addAndMakeVisible (inputMeter);
     outputMeter.setComponentID ("output_meter");
-    outputMeter.setTooltip ("Output level after OUTPUT: RMS bars, peaks above them, "
-                            "a 1.5 s peak hold; the lamp lights above 0 dBFS until clicked");
+    outputMeter.setTooltip ("Output level after OUTPUT: RMS bars, peaks above them, a 1.5 s peak hold; "
+                            "below, the highest peak; the lamps light above 0 dBFS. A click clears both");
     addAndMakeVisible (outputMeter);
 
     addAndMakeVisible (presetBar);
@@ -413,9 +413,10 @@ void AmpEditorBase::layoutSlotControls()
     slotBControls.previous.setBounds (618, 478, 46, 26);
     slotBControls.next.setBounds (668, 478, 46, 26);
 
-    // In the empty sides of the INPUT and OUTPUT knob slots, clear of knob and value box.
-    inputMeter.setBounds (42, 316, 36, 76);
-    outputMeter.setBounds (862, 316, 36, 76);
+    // In the empty outer sides of the INPUT and OUTPUT knob slots, clear of knob, caption text
+    // and value box, the utility panel's height.
+    inputMeter.setBounds (30, 294, 50, 106);
+    outputMeter.setBounds (856, 294, 50, 106);
 }
 void AmpEditorBase::layoutModelRow (int width)
 {
