@@ -179,7 +179,9 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     addAndMakeVisible (blendLabel);
 
     blendSlider.setSliderStyle (juce::Slider::LinearHorizontal);
-    blendSlider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 18);
+    // Wide enough for "A 70 / B 30" at the value boxes' size.
+    blendSlider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 100, 18);
+    AmpLookAndFeel::setEndCaptions (blendSlider, "A", "B");
     blendSlider.setComponentID (ids::irBlend);
     addAndMakeVisible (blendSlider);
     blendAttachment = std::make_unique<Tree::SliderAttachment> (tree, ids::irBlend, blendSlider);
