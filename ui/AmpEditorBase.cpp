@@ -202,6 +202,14 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
 
     addAndMakeVisible (presetBar);
 
+    tunerButton.setComponentID ("tuner:open");
+    tunerButton.setClickingTogglesState (true);
+    tunerButton.setColour (juce::TextButton::buttonOnColourId, theme.accent);
+    tunerButton.setTooltip ("Tuner (open or closed): a chromatic tuner on the input, after INPUT, over the amp panel");
+    tunerButton.onClick = [this] { setTunerOpen (tunerButton.getToggleState()); };
+    addAndMakeVisible (tunerButton);
+    addChildComponent (tunerPanel);
+
     // The value boxes were made while their sliders had no parent, from the framework's default
     // colours; this remakes them from the editor's look and feel (transparent outline).
     sendLookAndFeelChange();
@@ -227,6 +235,12 @@ void AmpEditorBase::setSagReading (std::function<float()> newSagReading)
 {
     sagReading = newSagReading != nullptr ? std::move (newSagReading) : processorSagReading (processorRef);
     repaint (sagMeterArea.transformedBy (contentTransform()));
+}
+
+void AmpEditorBase::setTunerOpen (bool shouldBeOpen)
+{
+    tunerButton.setToggleState (shouldBeOpen, juce::dontSendNotification);
+    tunerPanel.setOpen (shouldBeOpen);
 }
 
 void AmpEditorBase::setFileDialogLauncher (FileDialogLauncher newLauncher)
@@ -380,6 +394,9 @@ void AmpEditorBase::resized()
     osFactorBox.setBounds (header_layout::centredOnLine (650, 90, 26));
     osModeBox.setBounds (header_layout::centredOnLine (748, 172, 26));
     presetBar.setBounds (header_layout::centredOnLine (252, 238, 24));
+    // On the caption line, right of the oversampling caption's text.
+    tunerButton.setBounds (header_layout::captionUnder (858, 62).withHeight (20));
+    tunerPanel.setBounds (16, 76, width - 32, 198);
 
     layoutModelRow (width);
     layoutUtilityRow (width);

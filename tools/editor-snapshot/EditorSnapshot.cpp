@@ -1,7 +1,7 @@
 // editor-snapshot: renders the Velmora Clean editor to a PNG without opening a window.
 //
 //   editor-snapshot [--out editor.png] [--scale 1|2] [--size 0.75..2] [--sag <dB>] [--play] [--preset NAME]
-//                   [--ir-a FILE.wav] [--ir-b FILE.wav]
+//                   [--ir-a FILE.wav] [--ir-b FILE.wav] [--tuner HZ]
 //
 // The editor belongs to a freshly made processor in its default state, or in the factory or
 // user preset given. --scale renders the
@@ -11,6 +11,8 @@
 // stereo test signal through the processor first (left louder than right, a peak over full
 // scale on the left), so that the meters show readings and the left clip lamps are lit.
 // --ir-a / --ir-b load a user IR into the slot before the picture is taken.
+// --tuner opens the tuner and plays a second of a sine of HZ (20 to 5000) through the processor
+// while it is open, so that the picture shows the tuner's reading of it.
 
 #include "plugin/CleanAmpProcessor.h"
 #include "ui/AmpEditorBase.h"
@@ -32,6 +34,7 @@ struct Options
     bool play = false;
     juce::String presetName;
     juce::File irA, irB;
+    std::optional<double> tunerHz;
 };
 
 std::optional<Options> parseOptions (const juce::StringArray& args)
@@ -64,6 +67,9 @@ std::optional<Options> parseOptions (const juce::StringArray& args)
             options.sagDb = value.getFloatValue();
         else if (name == "--preset" && value.isNotEmpty())
             options.presetName = value;
+        else if (name == "--tuner" && value.containsOnly ("0123456789.") && value.getDoubleValue() >= 20.0
+                 && value.getDoubleValue() <= 5000.0)
+            options.tunerHz = value.getDoubleValue();
         else if ((name == "--ir-a" || name == "--ir-b") && value.isNotEmpty())
             (name == "--ir-a" ? options.irA : options.irB) = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else
@@ -99,6 +105,29 @@ void playTestSignal (CleanAmpProcessor& processor)
     }
 }
 
+// A second of a sine at -12 dBFS on both channels, as a guitar held on one note.
+void playTunerTone (CleanAmpProcessor& processor, double hz)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    processor.setNonRealtime (true);
+    processor.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    int sample = 0;
+    for (int b = 0; b < (int) rate / blockSize; ++b)
+    {
+        for (int i = 0; i < blockSize; ++i, ++sample)
+        {
+            const auto tone = (float) (0.25 * std::sin (juce::MathConstants<double>::twoPi * hz * sample / rate));
+            block.setSample (0, i, tone);
+            block.setSample (1, i, tone);
+        }
+        processor.processBlock (block, midi);
+    }
+}
+
 bool writePng (const juce::Image& image, const juce::File& file)
 {
     file.getParentDirectory().createDirectory();
@@ -118,7 +147,7 @@ int main (int argc, char** argv)
     if (! options)
     {
         std::cerr << "usage: editor-snapshot [--out file.png] [--scale 1|2] [--size 0.75..2] [--sag dB] [--play] [--preset NAME]"
-                     " [--ir-a file.wav] [--ir-b file.wav]\n";
+                     " [--ir-a file.wav] [--ir-b file.wav] [--tuner HZ]\n";
         return 2;
     }
 
@@ -153,8 +182,14 @@ int main (int argc, char** argv)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     editor->setSize (juce::roundToInt (940.0f * options->size), juce::roundToInt (560.0f * options->size));
 
-    if (auto* ampEditor = dynamic_cast<amp_ui::AmpEditorBase*> (editor.get()); ampEditor != nullptr && options->sagDb)
+    auto* ampEditor = dynamic_cast<amp_ui::AmpEditorBase*> (editor.get());
+    if (ampEditor != nullptr && options->sagDb)
         ampEditor->setSagReading ([sag = *options->sagDb] { return sag; });
+    if (ampEditor != nullptr && options->tunerHz)
+    {
+        ampEditor->setTunerOpen (true);
+        playTunerTone (processor, *options->tunerHz);
+    }
 
     // Let the editor's 50 ms timer tick a few times so the IR status lines show what a user sees.
     bool written = false;
