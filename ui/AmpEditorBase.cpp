@@ -189,7 +189,9 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     addAndMakeVisible (blendLabel);
 
     blendSlider.setSliderStyle (juce::Slider::LinearHorizontal);
-    blendSlider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 18);
+    // Wide enough for "A 70 / B 30" at the value boxes' size.
+    blendSlider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 100, 18);
+    AmpLookAndFeel::setEndCaptions (blendSlider, "A", "B");
     blendSlider.setComponentID (ids::irBlend);
     addAndMakeVisible (blendSlider);
     blendAttachment = std::make_unique<Tree::SliderAttachment> (tree, ids::irBlend, blendSlider);
@@ -200,15 +202,23 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     addSlotControls (Slot::B);
 
     inputMeter.setComponentID ("input_meter");
-    inputMeter.setTooltip ("Input level after INPUT, before the gate: RMS bars, peaks above them, "
-                           "a 1.5 s peak hold; the lamp lights above 0 dBFS until clicked");
+    inputMeter.setTooltip ("Input level after INPUT, before the gate: RMS bars, peaks above them, a 1.5 s peak "
+                           "hold; below, the highest peak; the lamps light above 0 dBFS. A click clears both");
     addAndMakeVisible (inputMeter);
     outputMeter.setComponentID ("output_meter");
-    outputMeter.setTooltip ("Output level after OUTPUT: RMS bars, peaks above them, "
-                            "a 1.5 s peak hold; the lamp lights above 0 dBFS until clicked");
+    outputMeter.setTooltip ("Output level after OUTPUT: RMS bars, peaks above them, a 1.5 s peak hold; "
+                            "below, the highest peak; the lamps light above 0 dBFS. A click clears both");
     addAndMakeVisible (outputMeter);
 
     addAndMakeVisible (presetBar);
+
+    tunerButton.setComponentID ("tuner:open");
+    tunerButton.setClickingTogglesState (true);
+    tunerButton.setColour (juce::TextButton::buttonOnColourId, theme.accent);
+    tunerButton.setTooltip ("Tuner (open or closed): a chromatic tuner on the input, after INPUT, over the amp panel");
+    tunerButton.onClick = [this] { setTunerOpen (tunerButton.getToggleState()); };
+    addAndMakeVisible (tunerButton);
+    addChildComponent (tunerPanel);
 
     // The value boxes were made while their sliders had no parent, from the framework's default
     // colours; this remakes them from the editor's look and feel (transparent outline).
@@ -237,6 +247,12 @@ void AmpEditorBase::setSagReading (std::function<float()> newSagReading)
 {
     sagReading = newSagReading != nullptr ? std::move (newSagReading) : processorSagReading (processorRef);
     repaint (sagMeterArea.transformedBy (contentTransform()));
+}
+
+void AmpEditorBase::setTunerOpen (bool shouldBeOpen)
+{
+    tunerButton.setToggleState (shouldBeOpen, juce::dontSendNotification);
+    tunerPanel.setOpen (shouldBeOpen);
 }
 
 void AmpEditorBase::setFileDialogLauncher (FileDialogLauncher newLauncher)
@@ -390,6 +406,9 @@ void AmpEditorBase::resized()
     osFactorBox.setBounds (header_layout::centredOnLine (650, 90, 26));
     osModeBox.setBounds (header_layout::centredOnLine (748, 172, 26));
     presetBar.setBounds (header_layout::centredOnLine (252, 238, 24));
+    // On the caption line, right of the oversampling caption's text.
+    tunerButton.setBounds (header_layout::captionUnder (858, 62).withHeight (20));
+    tunerPanel.setBounds (16, 76, width - 32, 198);
 
     layoutModelRow (width);
     layoutUtilityRow (width);
@@ -425,9 +444,10 @@ void AmpEditorBase::layoutSlotControls()
     slotBControls.previous.setBounds (618, 478, 46, 26);
     slotBControls.next.setBounds (668, 478, 46, 26);
 
-    // In the empty sides of the INPUT and OUTPUT knob slots, clear of knob and value box.
-    inputMeter.setBounds (42, 316, 36, 76);
-    outputMeter.setBounds (862, 316, 36, 76);
+    // In the empty outer sides of the INPUT and OUTPUT knob slots, clear of knob, caption text
+    // and value box, the utility panel's height.
+    inputMeter.setBounds (30, 294, 50, 106);
+    outputMeter.setBounds (856, 294, 50, 106);
 }
 void AmpEditorBase::layoutModelRow (int width)
 {

@@ -9,6 +9,7 @@
 #include "ui/FileDialogLauncher.h"
 #include "ui/presets/PresetBar.h"
 #include "ui/LevelMeterComponent.h"
+#include "ui/TunerPanel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -35,7 +36,7 @@ namespace amp_ui
     "oversampling:caption", the load buttons "ir_a:load" and "ir_b:load", the status lines
     "ir_a:status" and "ir_b:status", the folder arrows "ir_a:previous" and "ir_a:next" (and B),
     the level-match switches "ir_a:level_match" and "ir_b:level_match", the meters
-    "input_meter" and "output_meter".
+    "input_meter" and "output_meter", the tuner's button "tuner:open".
 
     While a user file plays in a slot, the slot's stock box shows "User: name.wav" with no
     cabinet ticked; choosing any cabinet there, the one shown before included, plays it. */
@@ -73,6 +74,11 @@ public:
 
     /** How the IR file dialog is shown; the system's asynchronous dialog by default. */
     void setFileDialogLauncher (FileDialogLauncher newLauncher);
+
+    /** Opens the tuner over the amplifier panel, or closes it; the header's "TUNER" button
+        ("tuner:open") does the same. */
+    void setTunerOpen (bool shouldBeOpen);
+    TunerPanel& getTunerPanel() noexcept { return tunerPanel; }
 
 private:
     using Slot = amp_dsp::DualIRLoader::Slot;
@@ -183,6 +189,8 @@ private:
     FileDialogLauncher fileDialogLauncher;
     LevelMeterComponent inputMeter;
     LevelMeterComponent outputMeter;
+    TunerPanel tunerPanel { processorRef, theme };
+    juce::TextButton tunerButton { "TUNER" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEditorBase)
 };

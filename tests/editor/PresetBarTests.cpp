@@ -317,6 +317,9 @@ TEST_F (PresetBarTest, TheSystemWindowsSaveConfirmAndCloseWithTheEditor)
     typeAndPress (openAlertWindow(), "Typed In A Window");
     ASSERT_TRUE (pumpMessagesUntil ([] { return openAlertWindow() != nullptr && openAlertWindow()->getTextEditor ("name") == nullptr; }, 3000));
     EXPECT_EQ (presetFile ("Typed In A Window").loadFileAsString(), before);
+    // Drawn as the editor is, without the framework's question mark.
+    EXPECT_EQ (openAlertWindow()->getAlertType(), juce::MessageBoxIconType::NoIcon);
+    EXPECT_EQ (&openAlertWindow()->getLookAndFeel(), &editor->getLookAndFeel());
     openAlertWindow()->exitModalState (1);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return presetFile ("Typed In A Window").loadFileAsString() != before; }, 3000));
 

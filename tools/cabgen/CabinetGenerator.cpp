@@ -3,6 +3,8 @@
 // frequencies set the character), a slow negative lobe that removes DC (its length sets
 // how far the low end reaches), a fade to silence, then a level that puts the pulse
 // peak at 0.305 and the root-sum-square at exactly 0.65. Fully deterministic.
+#include "CabgenCommandLine.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -212,7 +214,9 @@ bool meetsProperties (const std::vector<int32_t>& q)
 
 int main (int argc, char** argv)
 {
-    const std::string folder = argc > 1 ? argv[1] : "assets";
+    std::string folder = "assets";
+    if (const auto exitNow = readCabgenCommandLine (argc, argv, folder))
+        return *exitNow;
     const double bandCentres[] = { 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000 };
 
     std::printf ("%-18s", "octave band (Hz)");
