@@ -50,6 +50,16 @@ namespace
         return names;
     }
 
+    // The screen the user works on when a host opens the window: the mouse's, else the main one.
+    juce::Rectangle<int> userAreaToOpenIn()
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto* display = displays.getDisplayForPoint (juce::Desktop::getMousePosition());
+        if (display == nullptr)
+            display = displays.getPrimaryDisplay();
+        return display != nullptr ? display->userArea : juce::Rectangle<int>();
+    }
+
     /** Shows the slider's value with its unit, where the editor has a readout for it, and reads
         what is typed with or without the unit; a text it cannot read leaves the value. */
     void showReadout (juce::Slider& slider, const juce::String& paramId)
@@ -90,7 +100,7 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
       inputMeter (processorToEdit.getChain().getInputMeter()),
       outputMeter (processorToEdit.getChain().getOutputMeter())
 {
-    const auto openingScale = processorRef.getEditorScale();
+    const auto savedScale = processorRef.getEditorScale();
     using Tree = juce::AudioProcessorValueTreeState;
     auto& tree = processorRef.getValueTree();
 
@@ -179,7 +189,9 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     addAndMakeVisible (blendLabel);
 
     blendSlider.setSliderStyle (juce::Slider::LinearHorizontal);
-    blendSlider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 18);
+    // Wide enough for "A 70 / B 30" at the value boxes' size.
+    blendSlider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 100, 18);
+    AmpLookAndFeel::setEndCaptions (blendSlider, "A", "B");
     blendSlider.setComponentID (ids::irBlend);
     addAndMakeVisible (blendSlider);
     blendAttachment = std::make_unique<Tree::SliderAttachment> (tree, ids::irBlend, blendSlider);
@@ -190,12 +202,12 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     addSlotControls (Slot::B);
 
     inputMeter.setComponentID ("input_meter");
-    inputMeter.setTooltip ("Input level after INPUT, before the gate: RMS bars, peaks above them, "
-                           "a 1.5 s peak hold; the lamp lights above 0 dBFS until clicked");
+    inputMeter.setTooltip ("Input level after INPUT, before the gate: RMS bars, peaks above them, a 1.5 s peak "
+                           "hold; below, the highest peak; the lamps light above 0 dBFS. A click clears both");
     addAndMakeVisible (inputMeter);
     outputMeter.setComponentID ("output_meter");
-    outputMeter.setTooltip ("Output level after OUTPUT: RMS bars, peaks above them, "
-                            "a 1.5 s peak hold; the lamp lights above 0 dBFS until clicked");
+    outputMeter.setTooltip ("Output level after OUTPUT: RMS bars, peaks above them, a 1.5 s peak hold; "
+                            "below, the highest peak; the lamps light above 0 dBFS. A click clears both");
     addAndMakeVisible (outputMeter);
 
     addAndMakeVisible (presetBar);
@@ -217,8 +229,10 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
                      editor_scale::sizeAt (editor_scale::maximum).getWidth(), editor_scale::sizeAt (editor_scale::maximum).getHeight());
     getConstrainer()->setFixedAspectRatio ((double) editorWidth / (double) editorHeight);
 
-    const auto openingSize = editor_scale::sizeAt (openingScale);
+    const auto openingSize = editor_scale::sizeAt (editor_scale::openingScale (savedScale, userAreaToOpenIn()));
     setSize (openingSize.getWidth(), openingSize.getHeight());
+    // A size a small screen forced is not the user's choice: the saved one stays for a larger screen.
+    processorRef.setEditorScale (savedScale);
     lastRefreshMs = juce::Time::getMillisecondCounterHiRes();
     startTimer (statusRefreshMs);
 }
@@ -430,9 +444,10 @@ void AmpEditorBase::layoutSlotControls()
     slotBControls.previous.setBounds (618, 478, 46, 26);
     slotBControls.next.setBounds (668, 478, 46, 26);
 
-    // In the empty sides of the INPUT and OUTPUT knob slots, clear of knob and value box.
-    inputMeter.setBounds (42, 316, 36, 76);
-    outputMeter.setBounds (862, 316, 36, 76);
+    // In the empty outer sides of the INPUT and OUTPUT knob slots, clear of knob, caption text
+    // and value box, the utility panel's height.
+    inputMeter.setBounds (30, 294, 50, 106);
+    outputMeter.setBounds (856, 294, 50, 106);
 }
 void AmpEditorBase::layoutModelRow (int width)
 {

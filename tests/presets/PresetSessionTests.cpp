@@ -153,4 +153,23 @@ TEST_F (PresetLoading, PreviousAndNextStepThroughTheListAndWrapAround)
     EXPECT_EQ (session.neighbour (1)->name, "Default");
     EXPECT_EQ (session.neighbour (-1)->name, "Zed");
 }
+
+TEST_F (PresetLoading, TheArrowsPassOverAPresetThatCannotBeLoaded)
+{
+    ASSERT_TRUE (session.saveCurrent ("Alpha").succeeded());
+    scratch.writeUnderRawName ("Beta \xff.vcpreset", "<KESTRUNE_STATE/>"); // listed between the two, greyed
+    ASSERT_TRUE (session.saveCurrent ("Gamma").succeeded());
+
+    load ("Alpha");
+    EXPECT_EQ (session.neighbour (1)->name, "Gamma");
+    load ("Gamma");
+    EXPECT_EQ (session.neighbour (-1)->name, "Alpha");
+
+    // A project may name it as its preset: the arrows still step from its place.
+    const auto beta = juce::String ("Beta ") + juce::String::charToString (0xfffd);
+    processor.setPresetName (beta);
+    EXPECT_EQ (session.neighbour (1)->name, "Gamma");
+    EXPECT_EQ (session.neighbour (-1)->name, "Alpha");
+    EXPECT_TRUE (session.currentSettingDiffers());
+}
 } // namespace preset_test
