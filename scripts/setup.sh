@@ -26,6 +26,8 @@ main_packages=(
   libfftw3-dev
   fonts-dejavu-core
   help2man
+  libcli11-dev
+  libebur128-dev
 )
 
 # The tests, on top of the main job (./scripts/test.sh). One package a line.
