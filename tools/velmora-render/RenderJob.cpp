@@ -113,11 +113,7 @@ public:
     }
 
 private:
-    void failed()
-    {
-        pending.check (destination);
-        throw RenderError ("the WAV writer refused the audio");
-    }
+    [[noreturn]] void failed() { pending.refused (destination, "the WAV writer refused the audio"); }
 
     PendingOutputs& pending;
     juce::OutputStream& destination;
@@ -194,7 +190,7 @@ void runRenderJob (const RenderOptions& options, const juce::File& defaultBundle
     {
         const auto picture = drawRenderPicture (inputOverview->result(), outputOverview->result(), sampleRate);
         if (! writePng (*pictureStream, picture))
-            outputs.check (*pictureStream);
+            outputs.refused (*pictureStream, "the picture could not be encoded");
     }
     if (stateStream != nullptr)
     {
