@@ -7,9 +7,16 @@ void CabinetChoiceBox::chooseItem (int itemId)
     const auto index = indexOfItemId (itemId);
     if (index < 0)
         return;
-    setSelectedId (itemId, juce::sendNotificationSync);
-    if (onCabinetChosen != nullptr)
-        onCabinetChosen (index);
+    const auto choice = [this, itemId, index]
+    {
+        setSelectedId (itemId, juce::sendNotificationSync);
+        if (onCabinetChosen != nullptr)
+            onCabinetChosen (index);
+    };
+    if (aroundChoice != nullptr)
+        aroundChoice (choice);
+    else
+        choice();
 }
 
 void CabinetChoiceBox::showPopup()

@@ -1,7 +1,7 @@
 // editor-snapshot: renders the Velmora Clean editor to a PNG without opening a window.
 //
 //   editor-snapshot [--out editor.png] [--scale 1|2] [--size 0.75..2] [--sag <dB>] [--play] [--preset NAME]
-//                   [--ir-a FILE.wav] [--ir-b FILE.wav] [--tuner HZ]
+//                   [--ir-a FILE.wav] [--ir-b FILE.wav] [--tuner HZ] [--ab PRESET]
 //
 // The editor belongs to a freshly made processor in its default state, or in the factory or
 // user preset given. --scale renders the
@@ -12,7 +12,8 @@
 // scale on the left), so that the meters show readings and the left clip lamps are lit.
 // --ir-a / --ir-b load a user IR into the slot before the picture is taken.
 // --tuner opens the tuner and plays a second of a sine of HZ (20 to 5000) through the processor
-// while it is open, so that the picture shows the tuner's reading of it.
+// while it is open, so that the picture shows the tuner's reading of it. --ab keeps the setting
+// as A and shows B live, holding the preset named.
 
 #include "plugin/CleanAmpProcessor.h"
 #include "ui/AmpEditorBase.h"
@@ -35,6 +36,7 @@ struct Options
     juce::String presetName;
     juce::File irA, irB;
     std::optional<double> tunerHz;
+    juce::String comparePresetName;
 };
 
 std::optional<Options> parseOptions (const juce::StringArray& args)
@@ -67,6 +69,8 @@ std::optional<Options> parseOptions (const juce::StringArray& args)
             options.sagDb = value.getFloatValue();
         else if (name == "--preset" && value.isNotEmpty())
             options.presetName = value;
+        else if (name == "--ab" && value.isNotEmpty())
+            options.comparePresetName = value;
         else if (name == "--tuner" && value.containsOnly ("0123456789.") && value.getDoubleValue() >= 20.0
                  && value.getDoubleValue() <= 5000.0)
             options.tunerHz = value.getDoubleValue();
@@ -147,7 +151,7 @@ int main (int argc, char** argv)
     if (! options)
     {
         std::cerr << "usage: editor-snapshot [--out file.png] [--scale 1|2] [--size 0.75..2] [--sag dB] [--play] [--preset NAME]"
-                     " [--ir-a file.wav] [--ir-b file.wav] [--tuner HZ]\n";
+                     " [--ir-a file.wav] [--ir-b file.wav] [--tuner HZ] [--ab PRESET]\n";
         return 2;
     }
 
@@ -161,6 +165,19 @@ int main (int argc, char** argv)
         if (problem.isNotEmpty())
         {
             std::cerr << "editor-snapshot: preset " << options->presetName << ": " << problem << "\n";
+            return 2;
+        }
+    }
+    if (options->comparePresetName.isNotEmpty())
+    {
+        amp_ui::presets::PresetSession session (processor);
+        const auto preset = session.getLibrary().find (options->comparePresetName);
+        auto problem = processor.getABCompare().switchTo (amp_ui::presets::ABCompare::Slot::B);
+        if (problem.isEmpty())
+            problem = preset ? session.load (*preset) : juce::String ("there is no such preset");
+        if (problem.isNotEmpty())
+        {
+            std::cerr << "editor-snapshot: --ab " << options->comparePresetName << ": " << problem << "\n";
             return 2;
         }
     }

@@ -30,10 +30,15 @@ CheckedState stateForFactoryPreset (const FactoryPreset& preset, const juce::Ide
 CheckedState stateFromPresetText (const juce::MemoryBlock& xmlText, const juce::Identifier& stateType,
                                   const juce::String& presetName);
 
+/** A whole setting's text (as `presetTextFromProcessorState` gives it) wrapped as state bytes,
+    after the same checks as a preset file's text, keeping the preset name it holds. */
+CheckedState stateFromSettingText (const juce::MemoryBlock& xmlText, const juce::Identifier& stateType);
+
 /** The XML text inside wrapped state bytes, as a preset file holds it; empty when the bytes
     are no wrapping. */
 juce::MemoryBlock presetTextFromState (const juce::MemoryBlock& stateBytes);
 
-/** The processor's saved state as a preset keeps it: the window attributes removed. */
+/** The processor's saved state as a preset keeps it: the window attributes and the project's
+    own children (the A/B pair) removed. */
 juce::MemoryBlock presetTextFromProcessorState (const juce::MemoryBlock& stateBytes);
 } // namespace amp_ui::presets
