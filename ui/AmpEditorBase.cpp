@@ -50,6 +50,16 @@ namespace
         return names;
     }
 
+    // The screen the user works on when a host opens the window: the mouse's, else the main one.
+    juce::Rectangle<int> userAreaToOpenIn()
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto* display = displays.getDisplayForPoint (juce::Desktop::getMousePosition());
+        if (display == nullptr)
+            display = displays.getPrimaryDisplay();
+        return display != nullptr ? display->userArea : juce::Rectangle<int>();
+    }
+
     /** Shows the slider's value with its unit, where the editor has a readout for it, and reads
         what is typed with or without the unit; a text it cannot read leaves the value. */
     void showReadout (juce::Slider& slider, const juce::String& paramId)
@@ -90,7 +100,7 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
       inputMeter (processorToEdit.getChain().getInputMeter()),
       outputMeter (processorToEdit.getChain().getOutputMeter())
 {
-    const auto openingScale = processorRef.getEditorScale();
+    const auto savedScale = processorRef.getEditorScale();
     using Tree = juce::AudioProcessorValueTreeState;
     auto& tree = processorRef.getValueTree();
 
@@ -219,8 +229,10 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
                      editor_scale::sizeAt (editor_scale::maximum).getWidth(), editor_scale::sizeAt (editor_scale::maximum).getHeight());
     getConstrainer()->setFixedAspectRatio ((double) editorWidth / (double) editorHeight);
 
-    const auto openingSize = editor_scale::sizeAt (openingScale);
+    const auto openingSize = editor_scale::sizeAt (editor_scale::openingScale (savedScale, userAreaToOpenIn()));
     setSize (openingSize.getWidth(), openingSize.getHeight());
+    // A size a small screen forced is not the user's choice: the saved one stays for a larger screen.
+    processorRef.setEditorScale (savedScale);
     lastRefreshMs = juce::Time::getMillisecondCounterHiRes();
     startTimer (statusRefreshMs);
 }
