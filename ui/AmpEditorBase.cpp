@@ -60,6 +60,24 @@ namespace
         return display != nullptr ? display->userArea : juce::Rectangle<int>();
     }
 
+    /** A status line as its label shows it: a long name gives up its middle, so that the prefix
+        and the rate and length stay (the tooltip has the whole line); the extension stays with
+        what follows the name. */
+    juce::String fittedStatusLine (const IRSlotStatus& status, const juce::String& line, const juce::Label& label)
+    {
+        const auto fileName = status.filePath.isNotEmpty() ? juce::File (status.filePath).getFileName() : juce::String();
+        juce::String name;
+        int nameAt = line.length();
+        for (const auto& candidate : { status.missingFileName, status.sourceNote.fileName, fileName, status.displayName })
+            if (const auto at = candidate.isNotEmpty() ? line.indexOf (candidate) : -1; at >= 0 && at < nameAt)
+                name = candidate, nameAt = at;
+
+        const auto stem = name.endsWithIgnoreCase (".wav") ? name.dropLastCharacters (4) : name;
+        const auto textWidth = (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth()
+                               / label.getMinimumHorizontalScale();
+        return shortenNameInTheMiddle (line, stem, label.getFont(), textWidth);
+    }
+
     /** Shows the slider's value with its unit, where the editor has a readout for it, and reads
         what is typed with or without the unit; a text it cannot read leaves the value. */
     void showReadout (juce::Slider& slider, const juce::String& paramId)
@@ -535,23 +553,13 @@ void AmpEditorBase::refreshStatusLine (Slot slot, juce::Label& label)
         controls.missingFileName.clear();
     status.missingFileName = controls.missingFileName;
 
-    // A long name gives up its middle, so that the prefix and the rate and length stay; the
-    // tooltip has the whole line and the file's full path.
-    const auto line = irStatusLine (status);
-    const auto fileName = status.filePath.isNotEmpty() ? juce::File (status.filePath).getFileName() : juce::String();
-    juce::String shortened;
-    int shortenedAt = line.length();
-    for (const auto& name : { status.missingFileName, status.sourceNote.fileName, fileName, status.displayName })
-        if (const auto at = name.isNotEmpty() ? line.indexOf (name) : -1; at >= 0 && at < shortenedAt)
-            shortened = name, shortenedAt = at;
-    const auto textWidth = (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth()
-                           / label.getMinimumHorizontalScale();
-    // The extension stays with what follows the name.
-    const auto stem = shortened.endsWithIgnoreCase (".wav") ? shortened.dropLastCharacters (4) : shortened;
-    label.setText (shortenNameInTheMiddle (line, stem, label.getFont(), textWidth), juce::dontSendNotification);
-    const auto tooltip = status.filePath.isNotEmpty() ? line + "\n" + status.filePath : line;
-    if (tooltip != label.getTooltip())
-        label.setTooltip (tooltip);
+    // Fitting measures text: only when the line changes.
+    if (const auto line = irStatusLine (status); line != controls.statusLine)
+    {
+        controls.statusLine = line;
+        label.setText (fittedStatusLine (status, line, label), juce::dontSendNotification);
+        label.setTooltip (status.filePath.isNotEmpty() ? line + "\n" + status.filePath : line);
+    }
 
     controls.levelMatch.setToggleState (status.levelMatch, juce::dontSendNotification);
 }
@@ -563,13 +571,17 @@ void AmpEditorBase::refreshStockBox (Slot slot)
     if (path.isNotEmpty())
     {
         // No cabinet ticked: what plays is the file.
-        const juce::File file (path);
-        const auto shown = shortenNameInTheMiddle ("User: " + file.getFileName(), file.getFileNameWithoutExtension(),
-                                                   getLookAndFeel().getComboBoxFont (box), (float) box.getWidth() - 40.0f);
-        if (box.getSelectedId() != 0 || box.getText() != shown)
-            box.setText (shown, juce::dontSendNotification);
+        if (box.getSelectedId() != 0 || path != slotControls (slot).fileInStockBox)
+        {
+            const juce::File file (path);
+            box.setText (shortenNameInTheMiddle ("User: " + file.getFileName(), file.getFileNameWithoutExtension(),
+                                                 getLookAndFeel().getComboBoxFont (box), (float) box.getWidth() - 40.0f),
+                         juce::dontSendNotification);
+            slotControls (slot).fileInStockBox = path;
+        }
         return;
     }
+    slotControls (slot).fileInStockBox.clear();
 
     if (box.getSelectedId() == 0)
         if (auto* stock = processorRef.getValueTree().getParameter (stockParameterId (slot)))
