@@ -546,7 +546,9 @@ void AmpEditorBase::refreshStatusLine (Slot slot, juce::Label& label)
             shortened = name, shortenedAt = at;
     const auto textWidth = (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth()
                            / label.getMinimumHorizontalScale();
-    label.setText (shortenNameInTheMiddle (line, shortened, label.getFont(), textWidth), juce::dontSendNotification);
+    // The extension stays with what follows the name.
+    const auto stem = shortened.endsWithIgnoreCase (".wav") ? shortened.dropLastCharacters (4) : shortened;
+    label.setText (shortenNameInTheMiddle (line, stem, label.getFont(), textWidth), juce::dontSendNotification);
     const auto tooltip = status.filePath.isNotEmpty() ? line + "\n" + status.filePath : line;
     if (tooltip != label.getTooltip())
         label.setTooltip (tooltip);
@@ -561,7 +563,8 @@ void AmpEditorBase::refreshStockBox (Slot slot)
     if (path.isNotEmpty())
     {
         // No cabinet ticked: what plays is the file.
-        const auto shown = shortenNameInTheMiddle ("User: " + juce::File (path).getFileName(), juce::File (path).getFileName(),
+        const juce::File file (path);
+        const auto shown = shortenNameInTheMiddle ("User: " + file.getFileName(), file.getFileNameWithoutExtension(),
                                                    getLookAndFeel().getComboBoxFont (box), (float) box.getWidth() - 40.0f);
         if (box.getSelectedId() != 0 || box.getText() != shown)
             box.setText (shown, juce::dontSendNotification);
