@@ -114,6 +114,8 @@ private:
         juce::TextButton levelMatch { "LEVEL MATCH" };
         juce::String missingFileName;   // a file asked for that was not there
         juce::String loaderNameWhenMissing;
+        juce::String statusLine;        // the whole line the status label was last fitted from
+        juce::String fileInStockBox;    // the file the stock box last showed
     };
 
     void timerCallback() override;

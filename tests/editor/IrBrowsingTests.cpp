@@ -368,8 +368,8 @@ TEST_F (IrSlotHandling, WhileAFilePlaysTheStockBoxShowsItAndNoCabinet)
     // A long name keeps its start and its extension.
     const auto longName = impulse.sibling ("Celestion G12M Greenback 1960A SM57 off-axis cap edge 2in.wav");
     drop (longName, { 100, 460 });
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return boxA.getText().startsWith ("User: Celest"); }, 2000)) << boxA.getText();
-    EXPECT_TRUE (boxA.getText().endsWith ("in.wav")) << boxA.getText();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return boxA.getText().startsWith ("User: Cel"); }, 2000)) << boxA.getText();
+    EXPECT_TRUE (boxA.getText().endsWith (" 2in.wav")) << boxA.getText(); // the end of the name, not only its extension
     EXPECT_TRUE (boxA.getText().containsChar ((juce::juce_wchar) 0x2026)) << boxA.getText();
 }
 
