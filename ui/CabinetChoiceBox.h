@@ -24,5 +24,8 @@ public:
     void chooseItem (int itemId);
 
     void showPopup() override;
+
+    /** The arrow keys choose the item above or below, as a choice from the menu does. */
+    bool keyPressed (const juce::KeyPress& key) override;
 };
 } // namespace amp_ui
