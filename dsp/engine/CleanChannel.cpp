@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 #include "dsp/engine/CleanAmpLaws.h"
 #include "dsp/engine/CleanCircuitValues.h"
+#include "dsp/engine/StageLanes.h"
 
 namespace amp_dsp
 {
@@ -132,35 +134,46 @@ void CleanChannel::runRecursions (CleanChannel* channels, size_t numChannels, do
                                   size_t firstLength, double* const* second, size_t secondLength,
                                   double* const* power, size_t powerLength) noexcept
 {
-    using wdf::WdfPowerStage;
-    using wdf::WdfTriodeStage;
+    using Grid = wdf::WdfTriodeStage::Grid;
+    using PowerLoop = wdf::WdfPowerStage::Loop;
+    using math::Lanes2;
+    // A sample of two lanes from two runs' samples, through a stage's step, and back.
+    const auto inLanes = [] (auto& stages, double& x, double& y)
+    {
+        const auto both = stages (math::lanes2 (x, y));
+        x = both[0];
+        y = both[1];
+    };
     if (numChannels == 2)
     {
         auto& l = channels[0];
         auto& r = channels[1];
-        if (! WdfPowerStage::canRunAsPair (l.powerStage, r.powerStage))
+        StageLanes<Grid, Lanes2> firstGrids (l.preampA, r.preampA);
+        StageLanes<Grid, Lanes2> secondGrids (l.preampB, r.preampB);
+        if (! PowerLoop::canShareLanes (l.powerStage, r.powerStage))
         {
-            WdfTriodeStage::runGridNetworks (l.preampA, r.preampA, first[0], first[1], firstLength);
-            WdfTriodeStage::runGridNetworks (l.preampB, r.preampB, second[0], second[1], secondLength);
-            WdfPowerStage::processPair (l.powerStage, r.powerStage, power[0], power[1], powerLength);
+            for (size_t n = 0; n < firstLength; ++n)
+                inLanes (firstGrids, first[0][n], first[1][n]);
+            for (size_t n = 0; n < secondLength; ++n)
+                inLanes (secondGrids, second[0][n], second[1][n]);
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                StageLanes<PowerLoop, double> powerStage (channels[ch].powerStage);
+                for (size_t n = 0; n < powerLength; ++n)
+                    power[ch][n] = powerStage (power[ch][n]);
+            }
             return;
         }
-        WdfTriodeStage::GridLanes firstGrids (l.preampA, r.preampA);
-        WdfTriodeStage::GridLanes secondGrids (l.preampB, r.preampB);
-        WdfPowerStage::Run<math::Lanes2> powerStages (l.powerStage, r.powerStage);
+        StageLanes<PowerLoop, Lanes2> powerStages (l.powerStage, r.powerStage);
         const auto longest = std::max ({ firstLength, secondLength, powerLength });
         for (size_t n = 0; n < longest; ++n)
         {
             if (n < firstLength)
-                firstGrids.step (first[0][n], first[1][n]);
+                inLanes (firstGrids, first[0][n], first[1][n]);
             if (n < secondLength)
-                secondGrids.step (second[0][n], second[1][n]);
+                inLanes (secondGrids, second[0][n], second[1][n]);
             if (n < powerLength)
-            {
-                const auto y = powerStages.step (math::lanes2 (power[0][n], power[1][n]));
-                power[0][n] = y[0];
-                power[1][n] = y[1];
-            }
+                inLanes (powerStages, power[0][n], power[1][n]);
         }
     }
     else if (numChannels == 1)
@@ -169,19 +182,24 @@ void CleanChannel::runRecursions (CleanChannel* channels, size_t numChannels, do
         auto& c = channels[0];
         const auto together = std::min (firstLength, secondLength);
         {
-            WdfTriodeStage::GridLanes grids (c.preampA, c.preampB);
-            WdfPowerStage::Run<double> powerStage (c.powerStage);
+            StageLanes<Grid, Lanes2> grids (c.preampA, c.preampB);
+            StageLanes<PowerLoop, double> powerStage (c.powerStage);
             const auto longest = std::max (together, powerLength);
             for (size_t n = 0; n < longest; ++n)
             {
                 if (n < together)
-                    grids.step (first[0][n], second[0][n]);
+                    inLanes (grids, first[0][n], second[0][n]);
                 if (n < powerLength)
-                    power[0][n] = powerStage.step (power[0][n]);
+                    power[0][n] = powerStage (power[0][n]);
             }
         }
-        c.preampA.runGridNetwork (first[0] + together, firstLength - together);
-        c.preampB.runGridNetwork (second[0] + together, secondLength - together);
+        for (auto [stage, samples, length] : { std::tuple { &c.preampA, first[0], firstLength },
+                                               std::tuple { &c.preampB, second[0], secondLength } })
+        {
+            StageLanes<Grid, double> grid (*stage);
+            for (size_t n = together; n < length; ++n)
+                samples[n] = grid (samples[n]);
+        }
     }
 }
 

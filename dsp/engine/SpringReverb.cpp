@@ -2,6 +2,7 @@
 #include "dsp/UsableSampleRate.h"
 
 #include "dsp/math/FastTanh.h"
+#include "dsp/math/LaneTransfer.h"
 #include "dsp/math/MathConstants.h"
 
 #include <algorithm>
@@ -301,17 +302,6 @@ void SpringReverb::process (double* samples, size_t numSamples) noexcept
         runSpan (samples + start, std::min (span, numSamples - start), state, tank);
 }
 
-namespace
-{
-template <typename Sample, size_t N, typename Split>
-void forEachPair (std::array<Sample, N>& lanes, std::array<double, N>& first, std::array<double, N>& second,
-                  Split&& split)
-{
-    for (size_t i = 0; i < N; ++i)
-        split (lanes[i], first[i], second[i]);
-}
-} // namespace
-
 void SpringReverb::processPair (SpringReverb& first, SpringReverb& second, double* firstSamples,
                                 double* secondSamples, size_t numSamples) noexcept
 {
@@ -323,24 +313,7 @@ void SpringReverb::processPair (SpringReverb& first, SpringReverb& second, doubl
     }
 
     // The two states side by side for the run, and back afterwards.
-    TankState<Lanes2> pair;
-    const auto join = [] (Lanes2& lanes, double& a, double& b) { lanes = math::lanes2 (a, b); };
-    const auto part = [] (Lanes2& lanes, double& a, double& b)
-    {
-        a = lanes[0];
-        b = lanes[1];
-    };
-    const auto transfer = [&] (auto&& move)
-    {
-        move (pair.inputHighPass, first.state.inputHighPass, second.state.inputHighPass);
-        move (pair.inputLowPass, first.state.inputLowPass, second.state.inputLowPass);
-        move (pair.returnHighPass, first.state.returnHighPass, second.state.returnHighPass);
-        forEachPair (pair.damping, first.state.damping, second.state.damping, move);
-        forEachPair (pair.allpassInputs, first.state.allpassInputs, second.state.allpassInputs, move);
-        forEachPair (pair.allpassOutputs, first.state.allpassOutputs, second.state.allpassOutputs, move);
-    };
-
-    transfer (join);
+    auto pair = math::joinedLanes<TankState<Lanes2>> (first.state, second.state);
     TwoTanks tanks { first, second };
     const auto span = first.spanLimit();
     std::array<Lanes2, maxSpan> both;
@@ -356,6 +329,6 @@ void SpringReverb::processPair (SpringReverb& first, SpringReverb& second, doubl
             secondSamples[start + n] = both[n][1];
         }
     }
-    transfer (part);
+    math::splitLanes (pair, first.state, second.state);
 }
 } // namespace amp_dsp

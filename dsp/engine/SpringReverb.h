@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <tuple>
 #include <vector>
 
 #include "dsp/wdf/WdfRcHighPass.h"
@@ -54,6 +55,13 @@ private:
         Sample inputHighPass {}, inputLowPass {}, returnHighPass {};
         std::array<Sample, numLines> damping {};
         std::array<Sample, numAllpasses> allpassInputs {}, allpassOutputs {};
+
+        template <typename Self>
+        static auto tie (Self& s) noexcept
+        {
+            return std::tie (s.inputHighPass, s.inputLowPass, s.returnHighPass, s.damping, s.allpassInputs,
+                             s.allpassOutputs);
+        }
     };
 
     struct OneTank;

@@ -30,7 +30,8 @@ void WdfTriodeStage::updateGridRecursion() noexcept
     const auto shares = CoupledSourceNetwork<double>::sharesOf (source, sourceBranch, sourceSide, gridLeak, gridNode,
                                                                 gridNetwork);
     gridRecursion = TriodeGridRecursion<double>::of<decltype (gridDiode)> (shares, gridDiode.constants());
-    gridState.argumentFromWaves = gridRecursion.argumentFromWaves (gridState.couplingWave, gridState.gridWave);
+    gridState.network.argumentFromWaves =
+        gridRecursion.argumentFromWaves (gridState.network.couplingWave, gridState.network.gridWave);
 }
 
 void WdfTriodeStage::prepare (double newSampleRate)
@@ -95,37 +96,12 @@ void WdfTriodeStage::process (double* samples, size_t numSamples, const double* 
 
 void WdfTriodeStage::runGridNetwork (double* samples, size_t numSamples) noexcept
 {
-    // The drives wait in place.
     // The state and coefficients in locals, which the stores into samples cannot reach.
-    const auto recursion = gridRecursion;
+    const auto step = Grid::stepOf (*this);
     auto state = gridState;
-    auto shelf = shelfHighPass.wave();
     for (size_t n = 0; n < numSamples; ++n)
-        samples[n] = driveFromGridVoltage (recursion.step (state, sourceVoltageFor (samples[n])), shelf);
+        samples[n] = step (state, samples[n]);
     gridState = state;
-    shelfHighPass.wave() = shelf;
-}
-
-
-void WdfTriodeStage::runGridNetworks (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
-                                      double* secondSamples, size_t numSamples) noexcept
-{
-    GridLanes lanes (first, second);
-    for (size_t n = 0; n < numSamples; ++n)
-        lanes.step (firstSamples[n], secondSamples[n]);
-}
-
-void WdfTriodeStage::runGridNetworks (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
-                                      double* secondSamples, WdfTriodeStage& third, WdfTriodeStage& fourth,
-                                      double* thirdSamples, double* fourthSamples, size_t numSamples) noexcept
-{
-    GridLanes firstLanes (first, second);
-    GridLanes secondLanes (third, fourth);
-    for (size_t n = 0; n < numSamples; ++n)
-    {
-        firstLanes.step (firstSamples[n], secondSamples[n]);
-        secondLanes.step (thirdSamples[n], fourthSamples[n]);
-    }
 }
 
 void WdfTriodeStage::runPlates (double* samples, size_t numSamples, const double* headrooms,
@@ -160,14 +136,6 @@ void WdfTriodeStage::runPlates (double* samples, size_t numSamples, const double
     }
     curveStep = step;
     couplingHighPass.wave() = coupling;
-}
-
-void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
-                                  double* secondSamples, size_t numSamples, const double* headrooms,
-                                  size_t headroomStride) noexcept
-{
-    runGridNetworks (first, second, firstSamples, secondSamples, numSamples);
-    runPlates (first, second, firstSamples, secondSamples, numSamples, headrooms, headroomStride);
 }
 
 void WdfTriodeStage::runPlates (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
