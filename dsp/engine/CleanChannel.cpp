@@ -112,10 +112,10 @@ void CleanChannel::runReverbAndTremolo (CleanChannel* channels, size_t numChanne
                     std::copy (samples[ch + lane] + start + n, samples[ch + lane] + start + end, wet[lane].begin() + (long) n);
 
                 if (pairs)
-                    SpringReverb::processPair (channels[0].springReverb, channels[1].springReverb, wet[0].data() + n,
-                                               wet[1].data() + n, end - n);
+                    SpringReverb::run<2> ({ &channels[0].springReverb, &channels[1].springReverb },
+                                          { wet[0].data() + n, wet[1].data() + n }, end - n);
                 else
-                    channels[ch].springReverb.process (wet[0].data() + n, end - n);
+                    SpringReverb::run<1> ({ &channels[ch].springReverb }, { wet[0].data() + n }, end - n);
                 n = end;
             }
 
@@ -222,10 +222,10 @@ void CleanChannel::finishFirstStage (CleanChannel* channels, size_t numChannels,
             samples[ch][n] = finiteOrZero (samples[ch][n]);
 
     if (numChannels == 2)
-        wdf::WdfPassiveToneStack::processPair (channels[0].toneStack, channels[1].toneStack, samples[0], samples[1],
-                                               numFrames, positions.data(), positions.data());
+        wdf::WdfPassiveToneStack::run<2> ({ &channels[0].toneStack, &channels[1].toneStack }, { samples[0], samples[1] },
+                                          numFrames, { positions.data(), positions.data() });
     else if (numChannels == 1)
-        channels[0].toneStack.process (samples[0], numFrames, positions.data());
+        wdf::WdfPassiveToneStack::run<1> ({ &channels[0].toneStack }, { samples[0] }, numFrames, { positions.data() });
 
     // The second stage's input: the volume and the bright path.
     runHighPasses (numChannels, numFrames, [channels] (size_t ch) -> auto& { return channels[ch].brightHighPass; },

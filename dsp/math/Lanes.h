@@ -35,6 +35,21 @@ inline Sample broadcast (double x) noexcept
         return lanes2 (x);
 }
 
+/** The sample type of numLanes lanes: double for one, Lanes2 for two. */
+template <size_t numLanes>
+using SampleOf = std::conditional_t<numLanes == 1, double, Lanes2>;
+
+/** valueOf (lane) of each of numLanes lanes, as one sample. */
+template <size_t numLanes, typename ValueOf>
+VELMORA_FORCE_INLINE SampleOf<numLanes> fromEachLane (const ValueOf& valueOf) noexcept
+{
+    static_assert (numLanes == 1 || numLanes == 2);
+    if constexpr (numLanes == 1)
+        return valueOf (size_t { 0 });
+    else
+        return lanes2 (valueOf (size_t { 0 }), valueOf (size_t { 1 }));
+}
+
 /** Lane i of x (a double has lane 0 only). */
 inline double lane (double x, size_t) noexcept { return x; }
 inline double lane (Lanes2 x, size_t i) noexcept { return x[i]; }
