@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <type_traits>
@@ -68,4 +69,37 @@ private:
     const Step step;
     State state;
 };
+/** StageLanes of the stages' Part, one stage or two. */
+template <typename Part, typename Stage, size_t numStages>
+StageLanes<Part, math::SampleOf<numStages>> lanesOf (const std::array<Stage*, numStages>& stages) noexcept
+{
+    if constexpr (numStages == 1)
+        return StageLanes<Part, double> (*stages[0]);
+    else
+        return StageLanes<Part, math::Lanes2> (*stages[0], *stages[1]);
+}
+
+/** A sample of two lanes from two runs' samples x and y, through a step, and back. */
+template <typename Step>
+VELMORA_FORCE_INLINE void throughLanes (Step& step, double& x, double& y) noexcept
+{
+    const auto both = step (math::lanes2 (x, y));
+    x = both[0];
+    y = both[1];
+}
+
+/** Several recursions in one loop, run k over lengths[k] samples (run (n) takes sample n):
+    their chains of dependent operations, independent of one another, overlap. */
+template <typename... Runs>
+VELMORA_FORCE_INLINE void runInterleaved (const std::array<size_t, sizeof...(Runs)>& lengths, Runs&&... runs) noexcept
+{
+    size_t longest = 0;
+    for (const auto length : lengths)
+        longest = std::max (longest, length);
+    for (size_t n = 0; n < longest; ++n)
+    {
+        size_t k = 0;
+        ((n < lengths[k++] ? runs (n) : void()), ...);
+    }
+}
 } // namespace amp_dsp

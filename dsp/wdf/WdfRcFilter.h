@@ -5,6 +5,8 @@
 #include <cmath>
 #include <tuple>
 
+#include "dsp/math/CompilerAttributes.h"
+#include "dsp/math/LaneTransfer.h"
 #include "dsp/math/MathConstants.h"
 #include "dsp/wdf/elements/WdfElements.h"
 
@@ -153,6 +155,35 @@ public:
 
     /** The filter's response, for a run that holds it in lanes of its own. */
     const RcShares<Layout::capacitorFirst>& shares() const noexcept { return coefficients; }
+
+    /** The filter's per-sample step on its capacitor wave, for a runner (StageLanes) that
+        holds one filter's wave or two filters' side by side in two lanes. */
+    struct Wave
+    {
+        using Stage = WdfRcFilter;
+
+        template <typename Sample>
+        using State = Sample;
+
+        template <typename Sample>
+        struct Step
+        {
+            RcShares<Layout::capacitorFirst, Sample> shares;
+
+            VELMORA_FORCE_INLINE Sample operator() (Sample& wave, Sample x) const noexcept
+            {
+                return shares.processWith (x, wave);
+            }
+        };
+
+        static double& stateOf (WdfRcFilter& filter) noexcept { return filter.capacitorWave; }
+        static Step<double> stepOf (const WdfRcFilter& filter) noexcept { return { filter.coefficients }; }
+        static Step<math::Lanes2> stepOf (const WdfRcFilter& first, const WdfRcFilter& second) noexcept
+        {
+            return { math::joinedLanes<RcShares<Layout::capacitorFirst, math::Lanes2>> (first.coefficients,
+                                                                                        second.coefficients) };
+        }
+    };
 
     void reset() noexcept
     {

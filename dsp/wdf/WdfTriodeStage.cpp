@@ -91,7 +91,7 @@ void WdfTriodeStage::process (double* samples, size_t numSamples, const double* 
                               size_t headroomStride) noexcept
 {
     runGridNetwork (samples, numSamples);
-    runPlates (samples, numSamples, headrooms, headroomStride);
+    runPlatesAlone (samples, numSamples, headrooms, headroomStride);
 }
 
 void WdfTriodeStage::runGridNetwork (double* samples, size_t numSamples) noexcept
@@ -104,7 +104,7 @@ void WdfTriodeStage::runGridNetwork (double* samples, size_t numSamples) noexcep
     gridState = state;
 }
 
-void WdfTriodeStage::runPlates (double* samples, size_t numSamples, const double* headrooms,
+void WdfTriodeStage::runPlatesAlone (double* samples, size_t numSamples, const double* headrooms,
                                 size_t headroomStride) noexcept
 {
     // Two samples at a time where they share a headroom (their antiderivatives side by side),
@@ -138,9 +138,9 @@ void WdfTriodeStage::runPlates (double* samples, size_t numSamples, const double
     couplingHighPass.wave() = coupling;
 }
 
-void WdfTriodeStage::runPlates (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
-                                double* secondSamples, size_t numSamples, const double* headrooms,
-                                size_t headroomStride) noexcept
+void WdfTriodeStage::runPlatesSideBySide (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                                          double* secondSamples, size_t numSamples, const double* headrooms,
+                                          size_t headroomStride) noexcept
 {
     // Sample by sample independent; the coupling high-passes in order. A run of samples at
     // one headroom keeps both stages' states in locals, side by side where the curves match.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <tuple>
@@ -98,13 +99,19 @@ public:
         runPlates takes the drives on. */
     struct Grid;
 
-    /** runPlates of two stages at the same headrooms, side by side where their curves match. */
-    static void runPlates (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
-                           double* secondSamples, size_t numSamples, const double* headrooms,
-                           size_t headroomStride) noexcept;
-
-    /** The plate curves and the coupling high-pass over a span: drives in, outputs out. */
-    void runPlates (double* samples, size_t numSamples, const double* headrooms, size_t headroomStride) noexcept;
+    /** The plate curves and the coupling high-pass over a span, after Grid: drives in, outputs
+        out, sample n at headrooms[n * headroomStride], of one stage or of two at the same
+        headrooms. One stage takes two samples at a time side by side where they share a
+        headroom; two stages take a sample of each side by side where their curves match. */
+    template <size_t numStages>
+    static void runPlates (const std::array<WdfTriodeStage*, numStages>& stages, const std::array<double*, numStages>& samples,
+                           size_t numSamples, const double* headrooms, size_t headroomStride) noexcept
+    {
+        if constexpr (numStages == 1)
+            stages[0]->runPlatesAlone (samples[0], numSamples, headrooms, headroomStride);
+        else
+            runPlatesSideBySide (*stages[0], *stages[1], samples[0], samples[1], numSamples, headrooms, headroomStride);
+    }
 
 private:
     using Source = wdft::ResistiveVoltageSourceT<double>;
@@ -121,6 +128,10 @@ private:
 
     /** The grid network over a span: inputs in, drives into the plate curve out (in place). */
     void runGridNetwork (double* samples, size_t numSamples) noexcept;
+    void runPlatesAlone (double* samples, size_t numSamples, const double* headrooms, size_t headroomStride) noexcept;
+    static void runPlatesSideBySide (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                                     double* secondSamples, size_t numSamples, const double* headrooms,
+                                     size_t headroomStride) noexcept;
 
     /** Rebuilds the curve's limits when the headroom changed; step is where the curve's
         mean stands. */

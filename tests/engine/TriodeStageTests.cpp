@@ -45,7 +45,7 @@ void runPair (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSample
             secondSamples[n] = drives[1];
         }
     }
-    WdfTriodeStage::runPlates (first, second, firstSamples, secondSamples, length, headrooms, headroomStride);
+    WdfTriodeStage::runPlates<2> ({ &first, &second }, { firstSamples, secondSamples }, length, headrooms, headroomStride);
 }
 } // namespace
 
