@@ -104,6 +104,24 @@ inline Mask bothTrue (Mask x, Mask y) noexcept
 inline double eachLane (double (*f) (double), double x) noexcept { return f (x); }
 inline Lanes2 eachLane (double (*f) (double), Lanes2 x) noexcept { return lanes2 (f (x[0]), f (x[1])); }
 
+/** ifTrue (x) where condition holds, ifFalse (x) where not: both lanes through one form
+    where their conditions agree, else each lane through its own scalar form. The forms
+    give each lane the scalar result, so either way the bits are the same. */
+template <typename IfTrue, typename IfFalse>
+inline double byCondition (bool condition, double x, const IfTrue& ifTrue, const IfFalse& ifFalse) noexcept
+{
+    return condition ? ifTrue (x) : ifFalse (x);
+}
+template <typename Mask, typename IfTrue, typename IfFalse>
+inline Lanes2 byCondition (Mask condition, Lanes2 x, const IfTrue& ifTrue, const IfFalse& ifFalse) noexcept
+{
+    if (allLanes (condition))
+        return ifTrue (x);
+    if (! anyLane (condition))
+        return ifFalse (x);
+    return lanes2 (condition[0] ? ifTrue (x[0]) : ifFalse (x[0]), condition[1] ? ifTrue (x[1]) : ifFalse (x[1]));
+}
+
 /** ifTrue where condition holds, ifFalse where not, lane by lane. */
 inline double select (bool condition, double ifTrue, double ifFalse) noexcept { return condition ? ifTrue : ifFalse; }
 template <typename Mask>

@@ -163,18 +163,14 @@ void WdfTriodeStage::runPlatesSideBySide (WdfTriodeStage& first, WdfTriodeStage&
         if (first.curve == second.curve)
         {
             const auto curve = first.curve;
-            math::StepMeanState<math::Lanes2> steps {
-                math::lanes2 (firstStep.previousInput, secondStep.previousInput),
-                math::lanes2 (firstStep.previousAntiderivative, secondStep.previousAntiderivative)
-            };
+            auto steps = math::joinedLanes<math::StepMeanState<math::Lanes2>> (firstStep, secondStep);
             for (; n < end; ++n)
             {
                 const auto curved = curve.meanOverStep (steps, math::lanes2 (firstSamples[n], secondSamples[n]));
                 firstSamples[n] = first.plateOutput (curved[0], firstCoupling);
                 secondSamples[n] = second.plateOutput (curved[1], secondCoupling);
             }
-            firstStep = { steps.previousInput[0], steps.previousAntiderivative[0] };
-            secondStep = { steps.previousInput[1], steps.previousAntiderivative[1] };
+            math::splitLanes (steps, firstStep, secondStep);
         }
         else
         {
