@@ -2,7 +2,10 @@
 
 #include "dsp/chain/AmpChain.h"
 #include "dsp/chain/LatencyMatchedBypass.h"
+#include "dsp/chain/OutputMute.h"
 #include "ui/OversamplingLatencyFollower.h"
+#include "ui/UndoHistory.h"
+#include "ui/presets/ABCompare.h"
 #include "ui/presets/FactoryPreset.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -87,6 +90,21 @@ public:
     float getEditorScale() const noexcept { return editorScale.load(); }
     void setEditorScale (float scale) noexcept;
 
+    /** The A/B pair of settings the editor compares; kept in the saved state. */
+    presets::ABCompare& getABCompare() noexcept { return abCompare; }
+
+    /** The editor's edits, to undo and redo; it outlives the editor, not the processor. */
+    UndoHistory& getUndoHistory() noexcept { return undoHistory; }
+
+    /** The tuner's A4, 415 to 466 Hz; kept in the saved state (not in presets). */
+    float getTunerReferenceHz() const noexcept { return tunerReferenceHz.load(); }
+    void setTunerReferenceHz (float hz) noexcept;
+
+    /** The tuner's mute: silences the output, with a short fade, while it is on. Not saved,
+        so that a project never opens silent. */
+    void setTunerMute (bool shouldMute) noexcept { tunerMute.setMuted (shouldMute); }
+    bool isTunerMuted() const noexcept { return tunerMute.isMuted(); }
+
     /** The folder the IR file chooser opened last; the next browse starts there. */
     const juce::File& getLastIRFolder() const noexcept { return lastIRFolder; }
     void setLastIRFolder (const juce::File& folder) { lastIRFolder = folder; }
@@ -110,7 +128,10 @@ private:
     mutable juce::SpinLock presetNameLock;
     juce::String presetName { presets::defaultPresetName };
     std::atomic<float> editorScale { 1.0f };
+    std::atomic<float> tunerReferenceHz { 440.0f };
     juce::File lastIRFolder; // message thread only
+    presets::ABCompare abCompare { *this };
+    UndoHistory undoHistory { *this };
 
     std::atomic<float>* inputGain = nullptr;
     std::atomic<float>* gateThreshold = nullptr;
@@ -126,6 +147,7 @@ private:
     std::atomic<float>* outputLevel = nullptr;
 
     amp_dsp::LatencyMatchedBypass bypass;
+    amp_dsp::OutputMute tunerMute;
 
     // After the chain, which it watches, so that it stops first.
     OversamplingLatencyFollower latencyFollower { *this, chain };

@@ -3,6 +3,7 @@
 // user IR by its full path and a copy of its audio as loaded, so that the project still
 // sounds the same where the file is missing.
 
+#include "dsp/tuner/ChromaticNote.h"
 #include "ui/AmpParameterIds.h"
 #include "ui/AmpPluginProcessorBase.h"
 #include "ui/EditorScale.h"
@@ -60,6 +61,15 @@ namespace
                 restored.removeChild (i, nullptr);
     }
 
+    // The pair is the processor's own, not the parameter tree's.
+    void removeProjectChildren (juce::ValueTree& restored)
+    {
+        for (const auto* tag : names::projectChildren)
+            for (int i = restored.getNumChildren(); --i >= 0;)
+                if (restored.getChild (i).hasType (*tag))
+                    restored.removeChild (i, nullptr);
+    }
+
     void restoreIRSlot (amp_dsp::DualIRLoader& loader, Slot slot, const juce::String& savedPath,
                         std::shared_ptr<const amp_dsp::EmbeddedIR> embedded, const std::atomic<float>& stockChoice)
     {
@@ -86,6 +96,7 @@ std::unique_ptr<juce::XmlElement> AmpPluginProcessorBase::createStateXml()
     const auto editorSize = editor_scale::sizeAt (getEditorScale());
     state.setProperty (names::editorWidth, editorSize.getWidth(), nullptr);
     state.setProperty (names::editorHeight, editorSize.getHeight(), nullptr);
+    state.setProperty (names::tunerReference, (double) getTunerReferenceHz(), nullptr);
 
     auto xml = state.createXml();
     if (xml == nullptr)
@@ -96,6 +107,7 @@ std::unique_ptr<juce::XmlElement> AmpPluginProcessorBase::createStateXml()
         if (const auto copy = loader.getEmbeddedIR (slot); copy != nullptr && copy->fileName == amp_dsp::fileNameOfPath (path))
             addEmbeddedIRElement (*xml, slotName (slot), *copy);
 
+    abCompare.writeTo (*xml);
     return xml;
 }
 
@@ -113,8 +125,13 @@ bool AmpPluginProcessorBase::restoreFromXml (const juce::XmlElement& xml)
     // The width alone gives the scale: the aspect ratio is fixed.
     if (restored.hasProperty (names::editorWidth))
         setEditorScale ((float) (double) restored.getProperty (names::editorWidth) / (float) editor_scale::baseWidth);
+    // A reference outside the tuner's range (or not a number) is not one it could have saved.
+    if (const auto reference = restored.getProperty (names::tunerReference, 0.0).toString().getDoubleValue();
+        reference >= amp_dsp::tuner_reference::lowestHz && reference <= amp_dsp::tuner_reference::highestHz)
+        setTunerReferenceHz ((float) reference);
     // The copies live with the loaded IRs, not in the parameter tree.
     removeEmbeddedIRs (restored);
+    removeProjectChildren (restored);
     dropNaNValues (restored);
 
     // The slots are restored below, each once and only when its source changes; stock
@@ -130,6 +147,8 @@ bool AmpPluginProcessorBase::restoreFromXml (const juce::XmlElement& xml)
                    *parameters.getRawParameterValue (ids::irAStock));
     restoreIRSlot (loader, Slot::B, pathB, readEmbeddedIR (xml, slotName (Slot::B), pathB),
                    *parameters.getRawParameterValue (ids::irBStock));
+    abCompare.readFrom (xml);
+    undoHistory.stateWasRestored();
     return true;
 }
 

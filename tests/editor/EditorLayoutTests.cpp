@@ -117,7 +117,7 @@ TEST_F (EditorLayout, SixModelKnobsThenFiveUtilityKnobsInTheirSlots)
     int controlsInAmplifierPanel = 0;
     for (auto* child : editor->getChildren())
     {
-        if (child->getY() >= 76 && child->getBottom() <= 274)
+        if (child->isVisible() && child->getY() >= 76 && child->getBottom() <= 274) // the closed tuner aside
         {
             ++controlsInAmplifierPanel;
             EXPECT_EQ (dynamic_cast<juce::Button*> (child), nullptr) << child->getComponentID();
@@ -249,7 +249,7 @@ TEST_F (ModelRow, NoModelControlsLeavesTheRowEmpty)
 {
     auto editor = makeEditor ({});
     for (auto* child : editor->getChildren())
-        EXPECT_FALSE (child->getY() >= 76 && child->getBottom() <= 274) << child->getComponentID();
+        EXPECT_FALSE (child->isVisible() && child->getY() >= 76 && child->getBottom() <= 274) << child->getComponentID();
     EXPECT_NE (editor->findChildWithID ("input_gain"), nullptr);
 }
 } // namespace editor_test

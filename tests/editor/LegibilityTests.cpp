@@ -56,6 +56,9 @@ TEST_F (Legibility, NoTextIsSmallerThanNinePixelsAtTheSmallestSize)
     ASSERT_TRUE (pumpMessagesUntil ([this] { return control<juce::Label> ("ir_b:status").getText().isNotEmpty(); }, 2000));
 
     EXPECT_GE (smallestTextIn (*editor), smallestPixels - 0.01f);
+    ampEditor().setTunerOpen (true);
+    EXPECT_GE (smallestTextIn (*editor), smallestPixels - 0.01f) << "with the tuner open";
+    ampEditor().setTunerOpen (false);
 
     // Tooltips are drawn by a window of their own, at the editor's size too.
     const auto tip = control<juce::Slider> ("gate_threshold").getTooltip();
