@@ -19,7 +19,10 @@ struct PresetRow
 
 // Oversampling stays at 4x IIR everywhere: it sets the plug-in's cost and latency, which a
 // preset should not change behind the user's back. Stock cabinets: 0 "1x12 Open Ceramic",
-// 1 "1x12 Open Alnico", 2 "4x12 Closed Heavy"; blend 0 is A alone.
+// 1 "1x12 Open Alnico", 2 "4x12 Closed Heavy"; blend 0 is A alone. The output levels stage
+// every preset but Default at one loudness (within 1.5 LU on a guitar DI, about -17 LUFS
+// with a DI peaking at -6 dBFS, and 1 dB of true-peak headroom), so that switching presets
+// is no jump: change a preset's sound and the preset test says how far to move its output.
 constexpr PresetRow presetRows[] = {
     //                 vol   treb  bass  verb  tspd  tint  in    gate   osf  osm  byp  blend  inv  A  B  hpf    lpf      out
     { "Default",        4.2f, 5.8f, 5.0f, 2.5f, 4.5f, 0.0f, 0.0f, -80.0f, 1, 0, 0, 0.0f,   0, 0, 1, 80.0f,  12000.0f, 0.0f },

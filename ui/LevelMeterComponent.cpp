@@ -34,8 +34,11 @@ namespace
 
     float heightOf (juce::Rectangle<float> bar, float decibels) { return bar.getHeight() * meterDeflection (decibels); }
 
+    /** The part of the bar under a level; nothing at the meter's floor, so that silence shows no bar. */
     juce::Rectangle<float> below (juce::Rectangle<float> bar, float decibels)
     {
+        if (decibels <= MeterBallistics::floorDb)
+            return bar.withTop (bar.getBottom());
         return bar.withTop (bar.getBottom() - heightOf (bar, decibels));
     }
 

@@ -368,8 +368,8 @@ TEST_F (IrSlotHandling, WhileAFilePlaysTheStockBoxShowsItAndNoCabinet)
     // A long name keeps its start and its extension.
     const auto longName = impulse.sibling ("Celestion G12M Greenback 1960A SM57 off-axis cap edge 2in.wav");
     drop (longName, { 100, 460 });
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return boxA.getText().startsWith ("User: Celest"); }, 2000)) << boxA.getText();
-    EXPECT_TRUE (boxA.getText().endsWith ("in.wav")) << boxA.getText();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return boxA.getText().startsWith ("User: Cel"); }, 2000)) << boxA.getText();
+    EXPECT_TRUE (boxA.getText().endsWith (" 2in.wav")) << boxA.getText(); // the end of the name, not only its extension
     EXPECT_TRUE (boxA.getText().containsChar ((juce::juce_wchar) 0x2026)) << boxA.getText();
 }
 
@@ -411,9 +411,17 @@ TEST_F (IrSlotHandling, ChoosingAnyCabinetWhileAFilePlaysGoesBackToThatCabinet)
             EXPECT_NE (copy->getStringAttribute ("slot"), "A") << choice.cabinet;
     }
 
+    // The arrow keys choose as the menu does: down from a file shown goes to the first cabinet.
+    parameter ("ir_a_stock").setValueNotifyingHost (0.0f); // the first cabinet, so no parameter changes
+    drop (impulse.file, { 100, 460 });
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return box.getSelectedId() == 0; }, 2000));
+    EXPECT_TRUE (box.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (filePath (Slot::A), juce::String());
+    EXPECT_EQ (box.getSelectedId(), 1);
+
     // With a stock cabinet playing, choosing the shown one asks for nothing new.
     ASSERT_TRUE (processor.getIRLoader().waitForPendingLoads (2000));
-    box.chooseItem (3);
+    box.chooseItem (1);
     EXPECT_FALSE (processor.getIRLoader().isLoading (Slot::A));
 }
 
