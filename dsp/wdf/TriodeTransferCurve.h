@@ -56,7 +56,7 @@ struct TriodeTransferCurve
     template <typename Sample>
     Sample shape (Sample u) const noexcept
     {
-        return bySide (u, [this] (auto x) { return rising (x); }, [this] (auto x) { return falling (x); });
+        return bySide (u, [this] (auto x) { return this->rising (x); }, [this] (auto x) { return this->falling (x); });
     }
 
     /** The integral of shape from 0 to u. */
@@ -72,14 +72,14 @@ struct TriodeTransferCurve
     template <typename Sample>
     Sample meanOverStep (math::StepMeanState<Sample>& state, Sample u) const noexcept
     {
-        return math::nextStepMean (state, u, antiderivative (u), [this] (auto x) { return shape (x); }) + restOffset;
+        return math::nextStepMean (state, u, antiderivative (u), [this] (auto x) { return this->shape (x); }) + restOffset;
     }
 
     /** meanOverStep of two successive drives u[0] and u[1]. */
     math::Lanes2 meanOverTwoSteps (math::StepMeanState<double>& state, math::Lanes2 u) const noexcept
     {
         return math::nextTwoStepMeans (
-                   state, u, [this] (auto x) { return antiderivative (x); }, [this] (auto x) { return shape (x); })
+                   state, u, [this] (auto x) { return this->antiderivative (x); }, [this] (auto x) { return this->shape (x); })
                + restOffset;
     }
 

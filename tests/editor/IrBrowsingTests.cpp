@@ -211,7 +211,7 @@ protected:
         const auto scale = ampEditor().getContentScale();
         juce::StringArray files;
         files.add (file.getFullPathName());
-        ampEditor().filesDropped (files, juce::roundToInt (at100Percent.x * scale), juce::roundToInt (at100Percent.y * scale));
+        ampEditor().filesDropped (files, juce::roundToInt ((float) at100Percent.x * scale), juce::roundToInt ((float) at100Percent.y * scale));
     }
 
     void click (const juce::String& id) { control<juce::Button> (id).onClick(); }
