@@ -197,6 +197,7 @@ void DualIRLoader::prepare (const juce::dsp::ProcessSpec& spec)
             }
         }
 
+        noAudioSinceReset = true;
         prepared = true;
     }
     notify();

@@ -187,7 +187,7 @@ private:
     static IRRequest rebuildOfCurrentSource (const SlotState& slot);
 
     void processSlot (SlotState& slot, const juce::dsp::AudioBlock<float>& dry);
-    static void claimReadyEngine (SlotState& slot);
+    static void claimReadyEngine (SlotState& slot, bool beforeAnyAudio);
     void finishCrossfade (SlotState& slot);
     void runEngine (SlotState& slot, int engineIndex, const juce::dsp::AudioBlock<const float>& dry,
                     juce::AudioBuffer<float>& out) const;
@@ -221,6 +221,9 @@ private:
     juce::AudioBuffer<float> dryBuffer;
     DryHistory dryHistory;   // what a rested slot is fed when it is needed again
     bool restsSilentSlots = true;
+    // Nothing processed since prepare or reset: an IR arriving now switches in without a
+    // crossfade, so that a bounce does not depend on what the instance played before.
+    bool noAudioSinceReset = true;
     std::vector<float> fadeWeights;   // crossfadeWeight at each step of an engine crossfade
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> blendRamp { 0.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> phaseBRamp { 1.0f };
