@@ -90,12 +90,16 @@ if(VELMORA_SANITIZER)
   set_target_properties(VelmoraClean VelmoraClean_VST3 VelmoraClean_LV2 VelmoraClean_Standalone PROPERTIES EXCLUDE_FROM_ALL TRUE)
 endif()
 
-# The three built-in cabinet impulse responses, embedded and read in place.
+# The three built-in cabinet impulse responses, embedded and read in place. JUCE's rule
+# depends only on its list of inputs, which every configure rewrites: configuring again
+# when an asset changes is what re-embeds a regenerated cabinet.
+set(VELMORA_CABINET_ASSETS
+  ${PROJECT_SOURCE_DIR}/assets/open_1x12_ceramic.wav
+  ${PROJECT_SOURCE_DIR}/assets/open_1x12_alnico.wav
+  ${PROJECT_SOURCE_DIR}/assets/closed_4x12_heavy.wav)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VELMORA_CABINET_ASSETS})
 juce_add_binary_data(VelmoraCabinetAssets
   NAMESPACE VelmoraCabinetAssets
   HEADER_NAME CabinetAssets.h
-  SOURCES
-    ${PROJECT_SOURCE_DIR}/assets/open_1x12_ceramic.wav
-    ${PROJECT_SOURCE_DIR}/assets/open_1x12_alnico.wav
-    ${PROJECT_SOURCE_DIR}/assets/closed_4x12_heavy.wav)
+  SOURCES ${VELMORA_CABINET_ASSETS})
 target_link_libraries(VelmoraClean PRIVATE VelmoraCabinetAssets)

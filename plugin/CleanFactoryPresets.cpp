@@ -19,19 +19,22 @@ struct PresetRow
 
 // Oversampling stays at 4x IIR everywhere: it sets the plug-in's cost and latency, which a
 // preset should not change behind the user's back. Stock cabinets: 0 "1x12 Open Ceramic",
-// 1 "1x12 Open Alnico", 2 "4x12 Closed Heavy"; blend 0 is A alone.
+// 1 "1x12 Open Alnico", 2 "4x12 Closed Heavy"; blend 0 is A alone. The output levels stage
+// every preset but Default at one loudness (within 1.5 LU on a guitar DI, about -17 LUFS
+// with a DI peaking at -6 dBFS, and 1 dB of true-peak headroom), so that switching presets
+// is no jump: change a preset's sound and the preset test says how far to move its output.
 constexpr PresetRow presetRows[] = {
     //                 vol   treb  bass  verb  tspd  tint  in    gate   osf  osm  byp  blend  inv  A  B  hpf    lpf      out
     { "Default",        4.2f, 5.8f, 5.0f, 2.5f, 4.5f, 0.0f, 0.0f, -80.0f, 1, 0, 0, 0.0f,   0, 0, 1, 80.0f,  12000.0f, 0.0f },
-    { "Sparkling Clean",3.0f, 7.6f, 4.2f, 2.0f, 4.5f, 0.0f,-3.0f, -80.0f, 1, 0, 0, 0.35f,  0, 1, 0, 95.0f,  16000.0f, 3.0f },
-    { "Warm Jazz",      3.8f, 2.4f, 6.6f, 1.5f, 4.5f, 0.0f, 0.0f, -80.0f, 1, 0, 0, 0.3f,   0, 0, 2, 60.0f,  4800.0f,  5.0f },
-    { "Surf Spring",    5.0f, 7.2f, 4.4f, 9.6f, 4.5f, 0.0f, 0.0f, -80.0f, 1, 0, 0, 0.0f,   0, 0, 1, 100.0f, 11000.0f, -6.0f },
-    { "Tremolo Ballad", 4.0f, 5.0f, 5.6f, 4.0f, 2.0f, 7.5f, 0.0f, -80.0f, 1, 0, 0, 0.5f,   0, 1, 0, 80.0f,  9000.0f,  1.0f },
-    { "Edge of Breakup",9.2f, 6.2f, 5.6f, 1.5f, 4.5f, 0.0f, 6.0f, -70.0f, 1, 0, 0, 0.4f,   0, 0, 2, 85.0f,  9000.0f,-16.0f },
-    { "Funk Rhythm",    3.4f, 8.4f, 3.0f, 0.5f, 4.5f, 0.0f, 0.0f, -66.0f, 1, 0, 0, 0.0f,   0, 1, 1, 140.0f, 15000.0f, 1.0f },
-    { "Dark Room",      4.6f, 0.8f, 7.2f, 3.5f, 4.5f, 0.0f, 0.0f, -80.0f, 1, 0, 0, 0.0f,   0, 2, 2, 130.0f, 3200.0f,  7.0f },
-    { "Ambient Wash",   3.6f, 6.0f, 5.0f, 10.0f,3.0f, 3.5f, 0.0f, -80.0f, 1, 0, 0, 0.5f,   0, 1, 0, 110.0f, 7000.0f,  0.0f },
-    { "Country Chime",  4.8f, 8.0f, 4.0f, 1.0f, 4.5f, 0.0f, 2.0f, -75.0f, 1, 0, 0, 0.6f,   0, 1, 0, 120.0f, 13000.0f, -5.0f },
+    { "Sparkling Clean",1.5f, 10.0f,5.0f, 3.5f, 4.5f, 0.0f, 0.0f, -80.0f, 1, 0, 0, 0.4f,   0, 0, 1, 95.0f,  18000.0f, -5.8f },
+    { "Warm Jazz",      3.5f, 0.0f, 6.5f, 1.5f, 4.5f, 0.0f, 0.0f, -80.0f, 1, 0, 0, 0.3f,   0, 1, 2, 60.0f,  3000.0f,  6.3f },
+    { "Surf Spring",    5.0f, 7.2f, 4.4f, 9.6f, 4.5f, 0.0f, 0.0f, -80.0f, 1, 0, 0, 0.0f,   0, 0, 1, 100.0f, 11000.0f, -11.3f },
+    { "Tremolo Ballad", 4.0f, 5.0f, 5.6f, 4.0f, 2.0f, 7.5f, 0.0f, -80.0f, 1, 0, 0, 0.5f,   0, 1, 0, 80.0f,  9000.0f,  -3.3f },
+    { "Edge of Breakup",8.6f, 6.2f, 5.6f, 1.5f, 4.5f, 0.0f, 0.0f, -70.0f, 1, 0, 0, 0.4f,   0, 0, 2, 85.0f,  9000.0f,-16.2f },
+    { "Funk Rhythm",    2.0f, 9.0f, 2.0f, 0.0f, 4.5f, 0.0f, 0.0f, -66.0f, 1, 0, 0, 0.0f,   0, 0, 1, 200.0f, 16000.0f, -6.6f },
+    { "Dark Room",      7.0f, 0.0f, 3.0f, 3.5f, 4.5f, 0.0f, 0.0f, -80.0f, 1, 0, 0, 0.0f,   0, 1, 1, 120.0f, 3000.0f,  -5.0f },
+    { "Ambient Wash",   3.6f, 6.0f, 5.0f, 10.0f,3.0f, 3.5f, 0.0f, -80.0f, 1, 0, 0, 0.5f,   0, 1, 2, 110.0f, 7000.0f,  -6.6f },
+    { "Country Chime",  1.5f, 10.0f,6.0f, 1.5f, 4.5f, 0.0f, 3.0f, -75.0f, 1, 0, 0, 0.7f,   0, 0, 2, 80.0f,  18000.0f, -8.0f },
 };
 
 FactoryPreset presetFromRow (const PresetRow& row)

@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
   lv2-dev
+  libcli11-dev libebur128-dev
 )
 
 missing=()

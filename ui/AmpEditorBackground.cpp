@@ -1,4 +1,6 @@
 #include "ui/AmpEditorBackground.h"
+#include "ui/EditorScale.h"
+#include "ui/HeaderLayout.h"
 
 namespace amp_ui
 {
@@ -8,6 +10,9 @@ namespace
 
     // The meter spans 0 to 4.5 dB of sag; a positive reading (no sag) shows nothing.
     constexpr float fullScaleSagDb = 4.5f;
+    constexpr float sagTickStepDb = 0.5f;
+
+    juce::Font smallFont (int style) { return juce::Font (editor_scale::smallestFontHeight, style); }
 
     void drawLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area)
     {
@@ -32,23 +37,42 @@ namespace
 
         g.setColour (captionGrey);
         g.setFont (juce::Font (12.0f, juce::Font::plain));
-        // Squeezed sideways as far as it must to fit its box, never cut short.
-        g.drawFittedText (subtitle, juce::Rectangle<float> { 52.0f, 36.0f, 460.0f, 18.0f }.toNearestInt(),
-                          juce::Justification::centredLeft, 1, 0.5f);
+        // Squeezed sideways a little if it must, then shortened: it never runs under the sag meter.
+        g.drawFittedText (subtitle, header_layout::subtitleArea, juce::Justification::centredLeft, 1, 0.85f);
     }
 
     void paintSagMeter (juce::Graphics& g, const AmpTheme& theme, float sagDb)
     {
         const auto fill = juce::jlimit (0.0f, 1.0f, -sagDb / fullScaleSagDb);
+        const auto trough = header_layout::sagTrough.toFloat();
 
-        g.setColour (captionGrey);
-        g.setFont (juce::Font (10.0f, juce::Font::bold));
-        drawLine (g, "B+ SAG", { 500.0f, 8.0f, 130.0f, 13.0f });
-
+        // The track shows at rest: its outline, under the bar, and ticks every half decibel.
         g.setColour (juce::Colour (0xff20242c));
-        g.fillRoundedRectangle (500.0f, 22.0f, 130.0f, 22.0f, 4.0f);
+        g.fillRoundedRectangle (trough, 4.0f);
+        g.setColour (juce::Colour (0xff4a5260));
+        g.drawRoundedRectangle (trough.reduced (0.5f), 4.0f, 1.0f);
         g.setColour (theme.accent);
-        g.fillRoundedRectangle (500.0f, 22.0f, juce::jmax (0.0f, 130.0f * fill), 22.0f, 4.0f);
+        g.fillRoundedRectangle (trough.withWidth (juce::jmax (0.0f, trough.getWidth() * fill)), 4.0f);
+
+        g.setColour (juce::Colour (0x66ffffff));
+        const auto ticks = juce::roundToInt (fullScaleSagDb / sagTickStepDb);
+        for (int i = 1; i < ticks; ++i)
+        {
+            const auto x = trough.getX() + trough.getWidth() * (float) i / (float) ticks;
+            const auto length = i % 2 == 0 ? 7.0f : 4.0f; // longer at each whole decibel
+            g.fillRect (juce::Rectangle<float> (x - 0.5f, trough.getBottom() - length, 1.0f, length));
+        }
+
+        const auto caption = header_layout::captionUnder (header_layout::sagTrough.getX(), header_layout::sagTrough.getWidth()).toFloat();
+        g.setColour (captionGrey);
+        g.setFont (smallFont (juce::Font::bold));
+        drawLine (g, "B+ SAG", caption);
+        if (std::isfinite (sagDb))
+        {
+            g.setFont (smallFont (juce::Font::plain));
+            const auto shownDb = std::round (juce::jmin (0.0f, sagDb) * 10.0f) / 10.0f + 0.0f; // never "-0.0"
+            g.drawText (juce::String (shownDb, 1) + " dB", caption, juce::Justification::centredRight, true);
+        }
     }
 
     void paintPanel (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, juce::Colour fill,

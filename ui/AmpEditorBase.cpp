@@ -2,9 +2,12 @@
 #include "ui/AmpEditorBackground.h"
 #include "ui/AmpParameterIds.h"
 #include "ui/ControlTooltips.h"
+#include "ui/EditorReadouts.h"
 #include "ui/EditorScale.h"
+#include "ui/HeaderLayout.h"
 #include "ui/IRFolderStepping.h"
 #include "ui/IRStatusLine.h"
+#include "ui/MiddleEllipsis.h"
 #include "dsp/cabinet/StockCabinetNames.h"
 
 namespace amp_ui
@@ -14,7 +17,7 @@ namespace
     constexpr int editorWidth = editor_scale::baseWidth;
     constexpr int editorHeight = editor_scale::baseHeight;
     constexpr int statusRefreshMs = 50;
-    const juce::Rectangle<int> sagMeterArea { 500, 20, 140, 26 };
+    const juce::Rectangle<int> sagMeterArea = header_layout::sagMeterArea;
 
     // Where a dropped file goes: each slot's column of the cabinet panel.
     const juce::Rectangle<int> slotADropArea { 16, 416, 310, 130 };
@@ -25,8 +28,9 @@ namespace
     const char* stockParameterId (Slot slot) { return slot == Slot::A ? ids::irAStock : ids::irBStock; }
 
     const juce::Colour utilityTextColour { 0xffffffff };
+    constexpr float statusLineSqueeze = 0.85f;
 
-    juce::Font captionFont() { return juce::Font (11.5f, juce::Font::bold); }
+    juce::Font captionFont() { return juce::Font (editor_scale::smallestFontHeight, juce::Font::bold); }
     juce::String captionId (const juce::String& controlId) { return controlId + ":caption"; }
 
     void showCaption (juce::Component& parent, juce::Label& caption, const juce::String& text, juce::Colour colour)
@@ -44,6 +48,47 @@ namespace
         for (auto* name : amp_dsp::stockCabinetNames)
             names.add (name);
         return names;
+    }
+
+    // The screen the user works on when a host opens the window: the mouse's, else the main one.
+    juce::Rectangle<int> userAreaToOpenIn()
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto* display = displays.getDisplayForPoint (juce::Desktop::getMousePosition());
+        if (display == nullptr)
+            display = displays.getPrimaryDisplay();
+        return display != nullptr ? display->userArea : juce::Rectangle<int>();
+    }
+
+    /** A status line as its label shows it: a long name gives up its middle, so that the prefix
+        and the rate and length stay (the tooltip has the whole line); the extension stays with
+        what follows the name. */
+    juce::String fittedStatusLine (const IRSlotStatus& status, const juce::String& line, const juce::Label& label)
+    {
+        const auto fileName = status.filePath.isNotEmpty() ? juce::File (status.filePath).getFileName() : juce::String();
+        juce::String name;
+        int nameAt = line.length();
+        for (const auto& candidate : { status.missingFileName, status.sourceNote.fileName, fileName, status.displayName })
+            if (const auto at = candidate.isNotEmpty() ? line.indexOf (candidate) : -1; at >= 0 && at < nameAt)
+                name = candidate, nameAt = at;
+
+        const auto stem = name.endsWithIgnoreCase (".wav") ? name.dropLastCharacters (4) : name;
+        const auto textWidth = (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth()
+                               / label.getMinimumHorizontalScale();
+        return shortenNameInTheMiddle (line, stem, label.getFont(), textWidth);
+    }
+
+    /** Shows the slider's value with its unit, where the editor has a readout for it, and reads
+        what is typed with or without the unit; a text it cannot read leaves the value. */
+    void showReadout (juce::Slider& slider, const juce::String& paramId)
+    {
+        const auto readout = editorReadoutFor (paramId);
+        if (! readout)
+            return;
+        slider.textFromValueFunction = readout->format;
+        slider.valueFromTextFunction = [&slider, parse = readout->parse] (const juce::String& typed)
+        { return parse (typed).value_or (slider.getValue()); };
+        slider.updateText();
     }
 
     std::function<float()> processorSagReading (const AmpPluginProcessorBase& processor)
@@ -73,7 +118,7 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
       inputMeter (processorToEdit.getChain().getInputMeter()),
       outputMeter (processorToEdit.getChain().getOutputMeter())
 {
-    const auto openingScale = processorRef.getEditorScale();
+    const auto savedScale = processorRef.getEditorScale();
     using Tree = juce::AudioProcessorValueTreeState;
     auto& tree = processorRef.getValueTree();
 
@@ -126,12 +171,14 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     irAStockBox.setComponentID (ids::irAStock);
     addAndMakeVisible (irAStockBox);
     irAStockAttachment = std::make_unique<Tree::ComboBoxAttachment> (tree, ids::irAStock, irAStockBox);
+    irAStockBox.onCabinetChosen = [this] (int index) { returnToStock (Slot::A, index); };
     describeControl (irAStockBox, ids::irAStock, {});
 
     irBStockBox.addItemList (stockCabinetChoices(), 1);
     irBStockBox.setComponentID (ids::irBStock);
     addAndMakeVisible (irBStockBox);
     irBStockAttachment = std::make_unique<Tree::ComboBoxAttachment> (tree, ids::irBStock, irBStockBox);
+    irBStockBox.onCabinetChosen = [this] (int index) { returnToStock (Slot::B, index); };
     describeControl (irBStockBox, ids::irBStock, {});
 
     loadIrAButton.setButtonText ("Load IR A WAV...");
@@ -160,25 +207,36 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     addAndMakeVisible (blendLabel);
 
     blendSlider.setSliderStyle (juce::Slider::LinearHorizontal);
-    blendSlider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 18);
+    // Wide enough for "A 70 / B 30" at the value boxes' size.
+    blendSlider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 100, 18);
+    AmpLookAndFeel::setEndCaptions (blendSlider, "A", "B");
     blendSlider.setComponentID (ids::irBlend);
     addAndMakeVisible (blendSlider);
     blendAttachment = std::make_unique<Tree::SliderAttachment> (tree, ids::irBlend, blendSlider);
+    showReadout (blendSlider, ids::irBlend);
     describeControl (blendSlider, ids::irBlend, {});
 
     addSlotControls (Slot::A);
     addSlotControls (Slot::B);
 
     inputMeter.setComponentID ("input_meter");
-    inputMeter.setTooltip ("Input level after INPUT, before the gate: RMS bars, peaks above them, "
-                           "a 1.5 s peak hold; the lamp lights above 0 dBFS until clicked");
+    inputMeter.setTooltip ("Input level after INPUT, before the gate: RMS bars, peaks above them, a 1.5 s peak "
+                           "hold; below, the highest peak; the lamps light above 0 dBFS. A click clears both");
     addAndMakeVisible (inputMeter);
     outputMeter.setComponentID ("output_meter");
-    outputMeter.setTooltip ("Output level after OUTPUT: RMS bars, peaks above them, "
-                            "a 1.5 s peak hold; the lamp lights above 0 dBFS until clicked");
+    outputMeter.setTooltip ("Output level after OUTPUT: RMS bars, peaks above them, a 1.5 s peak hold; "
+                            "below, the highest peak; the lamps light above 0 dBFS. A click clears both");
     addAndMakeVisible (outputMeter);
 
     addAndMakeVisible (presetBar);
+
+    tunerButton.setComponentID ("tuner:open");
+    tunerButton.setClickingTogglesState (true);
+    tunerButton.setColour (juce::TextButton::buttonOnColourId, theme.accent);
+    tunerButton.setTooltip ("Tuner (open or closed): a chromatic tuner on the input, after INPUT, over the amp panel");
+    tunerButton.onClick = [this] { setTunerOpen (tunerButton.getToggleState()); };
+    addAndMakeVisible (tunerButton);
+    addChildComponent (tunerPanel);
 
     // The value boxes were made while their sliders had no parent, from the framework's default
     // colours; this remakes them from the editor's look and feel (transparent outline).
@@ -189,8 +247,10 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
                      editor_scale::sizeAt (editor_scale::maximum).getWidth(), editor_scale::sizeAt (editor_scale::maximum).getHeight());
     getConstrainer()->setFixedAspectRatio ((double) editorWidth / (double) editorHeight);
 
-    const auto openingSize = editor_scale::sizeAt (openingScale);
+    const auto openingSize = editor_scale::sizeAt (editor_scale::openingScale (savedScale, userAreaToOpenIn()));
     setSize (openingSize.getWidth(), openingSize.getHeight());
+    // A size a small screen forced is not the user's choice: the saved one stays for a larger screen.
+    processorRef.setEditorScale (savedScale);
     lastRefreshMs = juce::Time::getMillisecondCounterHiRes();
     startTimer (statusRefreshMs);
 }
@@ -205,6 +265,12 @@ void AmpEditorBase::setSagReading (std::function<float()> newSagReading)
 {
     sagReading = newSagReading != nullptr ? std::move (newSagReading) : processorSagReading (processorRef);
     repaint (sagMeterArea.transformedBy (contentTransform()));
+}
+
+void AmpEditorBase::setTunerOpen (bool shouldBeOpen)
+{
+    tunerButton.setToggleState (shouldBeOpen, juce::dontSendNotification);
+    tunerPanel.setOpen (shouldBeOpen);
 }
 
 void AmpEditorBase::setFileDialogLauncher (FileDialogLauncher newLauncher)
@@ -264,6 +330,7 @@ void AmpEditorBase::addKnobControl (KnobControls& knobs, const juce::String& par
 
     knob->attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
         processorRef.getValueTree(), paramId, knob->slider);
+    showReadout (knob->slider, paramId);
     if (auto* parameter = processorRef.getValueTree().getParameter (paramId))
         knob->slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
     knobs.push_back (std::move (knob));
@@ -272,13 +339,15 @@ void AmpEditorBase::addKnobControl (KnobControls& knobs, const juce::String& par
 void AmpEditorBase::styleSectionLabel (juce::Label& label)
 {
     label.setColour (juce::Label::textColourId, juce::Colour (0xff9aa5b1));
-    label.setFont (juce::Font (10.5f, juce::Font::bold));
+    label.setFont (juce::Font (editor_scale::smallestFontHeight, juce::Font::bold));
 }
 
 void AmpEditorBase::styleStatusLabel (juce::Label& label)
 {
     label.setColour (juce::Label::textColourId, juce::Colour (0xff95a3b3));
-    label.setFont (juce::Font (11.0f, juce::Font::plain));
+    label.setFont (juce::Font (editor_scale::smallestFontHeight, juce::Font::plain));
+    // Squeezed a little at most; a long name is shortened in its middle instead.
+    label.setMinimumHorizontalScale (statusLineSqueeze);
 }
 
 void AmpEditorBase::describeControl (juce::SettableTooltipClient& control, const juce::String& paramId,
@@ -351,24 +420,29 @@ void AmpEditorBase::resized()
     const auto width = editorWidth;
     const auto centre = (width - 60) / 2;
 
-    oversamplingLabel.setBounds (650, 8, 270, 14);
-    osFactorBox.setBounds (650, 24, 90, 26);
-    osModeBox.setBounds (748, 24, 172, 26);
-    presetBar.setBounds (252, 9, 238, 24);
+    oversamplingLabel.setBounds (header_layout::captionUnder (650, 270));
+    osFactorBox.setBounds (header_layout::centredOnLine (650, 90, 26));
+    osModeBox.setBounds (header_layout::centredOnLine (748, 172, 26));
+    presetBar.setBounds (header_layout::centredOnLine (252, 238, 24));
+    // On the caption line, right of the oversampling caption's text.
+    tunerButton.setBounds (header_layout::captionUnder (858, 62).withHeight (20));
+    tunerPanel.setBounds (16, 76, width - 32, 198);
 
     layoutModelRow (width);
     layoutUtilityRow (width);
 
     irAStockBox.setBounds (30, 446, 190, 26);
     loadIrAButton.setBounds (30, 478, 190, 26);
-    irAStatusLabel.setBounds (30, 508, 230, 20);
+    // Wider than the columns above, up to the centre column's buttons, so that the lines have
+    // room at a legible size.
+    irAStatusLabel.setBounds (30, 508, 300, 20);
     blendLabel.setBounds (centre - 110, 444, 280, 16);
     blendSlider.setBounds (centre - 110, 460, 280, 38);
     cabBypassButton.setBounds (centre - 100, 502, 122, 26);
     phaseInvertButton.setBounds (centre + 38, 502, 122, 26);
     irBStockBox.setBounds (width - 220, 446, 190, 26);
     loadIrBButton.setBounds (width - 220, 478, 190, 26);
-    irBStatusLabel.setBounds (width - 260, 508, 230, 20);
+    irBStatusLabel.setBounds (width - 330, 508, 300, 20);
     irBStatusLabel.setJustificationType (juce::Justification::centredRight);
     layoutSlotControls();
 
@@ -388,9 +462,10 @@ void AmpEditorBase::layoutSlotControls()
     slotBControls.previous.setBounds (618, 478, 46, 26);
     slotBControls.next.setBounds (668, 478, 46, 26);
 
-    // In the empty sides of the INPUT and OUTPUT knob slots, clear of knob and value box.
-    inputMeter.setBounds (42, 316, 36, 76);
-    outputMeter.setBounds (862, 316, 36, 76);
+    // In the empty outer sides of the INPUT and OUTPUT knob slots, clear of knob, caption text
+    // and value box, the utility panel's height.
+    inputMeter.setBounds (30, 294, 50, 106);
+    outputMeter.setBounds (856, 294, 50, 106);
 }
 void AmpEditorBase::layoutModelRow (int width)
 {
@@ -444,6 +519,8 @@ void AmpEditorBase::timerCallback()
 {
     refreshStatusLine (Slot::A, irAStatusLabel);
     refreshStatusLine (Slot::B, irBStatusLabel);
+    refreshStockBox (Slot::A);
+    refreshStockBox (Slot::B);
 
     const auto now = juce::Time::getMillisecondCounterHiRes();
     const auto elapsedSeconds = juce::jlimit (0.0, 1.0, (now - lastRefreshMs) / 1000.0);
@@ -466,6 +543,7 @@ void AmpEditorBase::refreshStatusLine (Slot slot, juce::Label& label)
     status.sampleRate = loader.getIRSampleRate (slot);
     status.lengthMs = loader.getIRLengthMs (slot);
     status.loading = loader.isLoading (slot);
+    status.waitingForAudio = status.loading && ! loader.isPrepared();
     status.levelMatch = loader.getLevelMatch (slot);
     status.levelMatchGainDb = loader.getLevelMatchGainDb (slot);
     status.sourceNote = loader.getSourceNote (slot);
@@ -475,8 +553,49 @@ void AmpEditorBase::refreshStatusLine (Slot slot, juce::Label& label)
         controls.missingFileName.clear();
     status.missingFileName = controls.missingFileName;
 
-    label.setText (irStatusLine (status), juce::dontSendNotification);
+    // Fitting measures text: only when the line changes.
+    if (const auto line = irStatusLine (status); line != controls.statusLine)
+    {
+        controls.statusLine = line;
+        label.setText (fittedStatusLine (status, line, label), juce::dontSendNotification);
+        label.setTooltip (status.filePath.isNotEmpty() ? line + "\n" + status.filePath : line);
+    }
+
     controls.levelMatch.setToggleState (status.levelMatch, juce::dontSendNotification);
+}
+
+void AmpEditorBase::refreshStockBox (Slot slot)
+{
+    auto& box = stockBox (slot);
+    const auto path = processorRef.getIRLoader().getFilePath (slot);
+    if (path.isNotEmpty())
+    {
+        // No cabinet ticked: what plays is the file.
+        if (box.getSelectedId() != 0 || path != slotControls (slot).fileInStockBox)
+        {
+            const juce::File file (path);
+            box.setText (shortenNameInTheMiddle ("User: " + file.getFileName(), file.getFileNameWithoutExtension(),
+                                                 getLookAndFeel().getComboBoxFont (box), (float) box.getWidth() - 40.0f),
+                         juce::dontSendNotification);
+            slotControls (slot).fileInStockBox = path;
+        }
+        return;
+    }
+    slotControls (slot).fileInStockBox.clear();
+
+    if (box.getSelectedId() == 0)
+        if (auto* stock = processorRef.getValueTree().getParameter (stockParameterId (slot)))
+            box.setSelectedItemIndex (juce::roundToInt (stock->convertFrom0to1 (stock->getValue())), juce::dontSendNotification);
+}
+
+void AmpEditorBase::returnToStock (Slot slot, int stockIndex)
+{
+    // Another cabinet than the parameter's has changed the parameter, and so the slot; the one
+    // the parameter already holds changes nothing there, so the slot is asked for it here.
+    auto& loader = processorRef.getIRLoader();
+    if (loader.getFilePath (slot).isNotEmpty())
+        loader.requestStockIR (slot, stockIndex);
+    refreshStockBox (slot);
 }
 
 void AmpEditorBase::loadUserFile (Slot slot, const juce::File& file)

@@ -5,9 +5,11 @@
 #include "ui/AmpLookAndFeel.h"
 #include "ui/AmpPluginProcessorBase.h"
 #include "ui/AmpTheme.h"
+#include "ui/CabinetChoiceBox.h"
 #include "ui/FileDialogLauncher.h"
 #include "ui/presets/PresetBar.h"
 #include "ui/LevelMeterComponent.h"
+#include "ui/TunerPanel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -34,7 +36,10 @@ namespace amp_ui
     "oversampling:caption", the load buttons "ir_a:load" and "ir_b:load", the status lines
     "ir_a:status" and "ir_b:status", the folder arrows "ir_a:previous" and "ir_a:next" (and B),
     the level-match switches "ir_a:level_match" and "ir_b:level_match", the meters
-    "input_meter" and "output_meter". */
+    "input_meter" and "output_meter", the tuner's button "tuner:open".
+
+    While a user file plays in a slot, the slot's stock box shows "User: name.wav" with no
+    cabinet ticked; choosing any cabinet there, the one shown before included, plays it. */
 class AmpEditorBase : public juce::AudioProcessorEditor,
                       public juce::FileDragAndDropTarget,
                       private juce::Timer
@@ -70,6 +75,11 @@ public:
     /** How the IR file dialog is shown; the system's asynchronous dialog by default. */
     void setFileDialogLauncher (FileDialogLauncher newLauncher);
 
+    /** Opens the tuner over the amplifier panel, or closes it; the header's "TUNER" button
+        ("tuner:open") does the same. */
+    void setTunerOpen (bool shouldBeOpen);
+    TunerPanel& getTunerPanel() noexcept { return tunerPanel; }
+
 private:
     using Slot = amp_dsp::DualIRLoader::Slot;
 
@@ -102,6 +112,8 @@ private:
         juce::TextButton levelMatch { "LEVEL MATCH" };
         juce::String missingFileName;   // a file asked for that was not there
         juce::String loaderNameWhenMissing;
+        juce::String statusLine;        // the whole line the status label was last fitted from
+        juce::String fileInStockBox;    // the file the stock box last showed
     };
 
     void timerCallback() override;
@@ -109,6 +121,8 @@ private:
     void loadUserFile (Slot slot, const juce::File& file);
     void stepSlot (Slot slot, int direction);
     void refreshStatusLine (Slot slot, juce::Label& label);
+    void refreshStockBox (Slot slot);
+    void returnToStock (Slot slot, int stockIndex);
     void addSlotControls (Slot slot);
     void describeControl (juce::SettableTooltipClient& control, const juce::String& paramId,
                           const juce::String& whatItDoes);
@@ -117,6 +131,7 @@ private:
     void applyContentScale();
     juce::AffineTransform contentTransform() const;
     SlotControls& slotControls (Slot slot) { return slot == Slot::A ? slotAControls : slotBControls; }
+    CabinetChoiceBox& stockBox (Slot slot) { return slot == Slot::A ? irAStockBox : irBStockBox; }
 
     void addModelControl (const AmpKnobSpec& modelControl);
     void addKnobControl (KnobControls& knobs, const juce::String& paramId, const juce::String& caption,
@@ -144,8 +159,8 @@ private:
     std::vector<std::unique_ptr<ChoiceControl>> modelChoices;
     KnobControls utilityKnobs;
 
-    juce::ComboBox irAStockBox;
-    juce::ComboBox irBStockBox;
+    CabinetChoiceBox irAStockBox;
+    CabinetChoiceBox irBStockBox;
     juce::TextButton loadIrAButton;
     juce::TextButton loadIrBButton;
     juce::Label irAStatusLabel;
@@ -176,6 +191,8 @@ private:
     FileDialogLauncher fileDialogLauncher;
     LevelMeterComponent inputMeter;
     LevelMeterComponent outputMeter;
+    TunerPanel tunerPanel { processorRef, theme };
+    juce::TextButton tunerButton { "TUNER" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEditorBase)
 };

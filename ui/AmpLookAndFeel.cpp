@@ -1,7 +1,27 @@
 #include "ui/AmpLookAndFeel.h"
 
+#include "ui/EditorScale.h"
+
 namespace amp_ui
 {
+namespace
+{
+    const juce::Identifier startCaptionProperty { "endCaptionStart" };
+    const juce::Identifier endCaptionProperty { "endCaptionEnd" };
+    constexpr int endCaptionWidth = 18;
+
+    bool hasEndCaptions (const juce::Slider& slider)
+    {
+        return ! slider.isRotary() && slider.getProperties().contains (startCaptionProperty);
+    }
+
+    const juce::Colour controlFill { 0xff23272e };
+    const juce::Colour controlOutline { 0xff4a5260 };
+    const juce::Colour menuFill { 0xff1b1e24 };
+    const juce::Colour warmText { 0xffe6dcc8 };
+    const juce::Colour captionGrey { 0xff9aa5b1 };
+} // namespace
+
 AmpLookAndFeel::AmpLookAndFeel (const AmpTheme& themeToUse) : theme (themeToUse)
 {
     setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffffffff));
@@ -13,6 +33,61 @@ AmpLookAndFeel::AmpLookAndFeel (const AmpTheme& themeToUse) : theme (themeToUse)
     setColour (juce::TextButton::buttonOnColourId, theme.accent.darker (0.15f));
     setColour (juce::TextButton::textColourOffId, juce::Colour (0xffffffff));
     setColour (juce::TextButton::textColourOnId, juce::Colour (0xffffffff));
+
+    // The linear blend slider in the knobs' colours.
+    setColour (juce::Slider::backgroundColourId, controlFill.brighter (0.15f));
+    setColour (juce::Slider::trackColourId, theme.accent.darker (0.15f));
+    setColour (juce::Slider::thumbColourId, theme.accent);
+
+    // Menus, dialogs and tooltips: the header's dark fills, warm text, the accent to pick.
+    setColour (juce::PopupMenu::backgroundColourId, menuFill);
+    setColour (juce::PopupMenu::textColourId, warmText);
+    setColour (juce::PopupMenu::headerTextColourId, captionGrey);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, theme.accent.darker (0.15f));
+    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffffffff));
+    setColour (juce::AlertWindow::backgroundColourId, menuFill);
+    setColour (juce::AlertWindow::textColourId, warmText);
+    setColour (juce::AlertWindow::outlineColourId, theme.panelOutline);
+    setColour (juce::TextEditor::backgroundColourId, controlFill);
+    setColour (juce::TextEditor::textColourId, juce::Colour (0xffffffff));
+    setColour (juce::TextEditor::outlineColourId, controlOutline);
+    setColour (juce::TextEditor::focusedOutlineColourId, theme.accent);
+    setColour (juce::TextEditor::highlightColourId, theme.accent.withAlpha (0.4f));
+    setColour (juce::CaretComponent::caretColourId, theme.accent);
+    setColour (juce::TooltipWindow::backgroundColourId, controlFill);
+    setColour (juce::TooltipWindow::textColourId, theme.knobText);
+    setColour (juce::TooltipWindow::outlineColourId, theme.panelOutline);
+}
+
+void AmpLookAndFeel::setEndCaptions (juce::Slider& slider, const juce::String& start, const juce::String& end)
+{
+    slider.getProperties().set (startCaptionProperty, start);
+    slider.getProperties().set (endCaptionProperty, end);
+}
+
+juce::Slider::SliderLayout AmpLookAndFeel::getSliderLayout (juce::Slider& slider)
+{
+    auto layout = juce::LookAndFeel_V4::getSliderLayout (slider);
+    if (hasEndCaptions (slider))
+        layout.sliderBounds = layout.sliderBounds.reduced (endCaptionWidth, 0);
+    return layout;
+}
+
+void AmpLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                       float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                       juce::Slider& slider)
+{
+    juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+    if (! hasEndCaptions (slider))
+        return;
+
+    const juce::Rectangle<int> track { x, y, width, height };
+    g.setColour (theme.knobText);
+    g.setFont (juce::Font (editor_scale::smallestFontHeight, juce::Font::bold));
+    g.drawText (slider.getProperties()[startCaptionProperty].toString(),
+                track.withX (x - endCaptionWidth).withWidth (endCaptionWidth), juce::Justification::centredLeft, false);
+    g.drawText (slider.getProperties()[endCaptionProperty].toString(),
+                track.withX (x + width).withWidth (endCaptionWidth), juce::Justification::centredRight, false);
 }
 
 void AmpLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
@@ -59,13 +134,31 @@ void AmpLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int widt
 
 juce::TextLayout AmpLookAndFeel::layoutTooltip (const juce::String& text, juce::Colour colour) const
 {
-    // The framework's tooltip text (13 px bold, lines balanced within 400 px), at the scale.
+    // 13 px at the scale, within 400 px, in as few lines as that takes, each line about as
+    // long as the others: the narrowest width that needs no more lines, so that no word is
+    // left alone on a last line.
     juce::AttributedString attributed;
     attributed.setJustification (juce::Justification::centred);
-    attributed.append (text, juce::Font (13.0f * tooltipScale, juce::Font::bold), colour);
+    attributed.append (text, juce::Font (13.0f * tooltipScale), colour);
 
+    const auto maxWidth = 400.0f * tooltipScale;
     juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths (attributed, 400.0f * tooltipScale);
+    layout.createLayout (attributed, maxWidth);
+    const auto lines = layout.getNumLines();
+    if (lines <= 1)
+    {
+        layout.createLayout (attributed, std::ceil (juce::Font (13.0f * tooltipScale).getStringWidthFloat (text)) + 1.0f);
+        return layout;
+    }
+
+    auto narrow = maxWidth / (float) lines, wide = maxWidth;
+    while (wide - narrow > 2.0f)
+    {
+        const auto middle = (narrow + wide) / 2.0f;
+        layout.createLayout (attributed, middle);
+        (layout.getNumLines() > lines ? narrow : wide) = middle;
+    }
+    layout.createLayout (attributed, wide);
     return layout;
 }
 
@@ -74,7 +167,7 @@ juce::Rectangle<int> AmpLookAndFeel::getTooltipBounds (const juce::String& tipTe
 {
     const auto layout = layoutTooltip (tipText, juce::Colours::black);
     const auto w = (int) (layout.getWidth() + 14.0f * tooltipScale);
-    const auto h = (int) (layout.getHeight() + 6.0f * tooltipScale);
+    const auto h = (int) (layout.getHeight() + 10.0f * tooltipScale);
     const auto gapX = juce::roundToInt (12.0f * tooltipScale), gapY = juce::roundToInt (6.0f * tooltipScale);
 
     return juce::Rectangle<int> (position.x > parentArea.getCentreX() ? position.x - (w + gapX) : position.x + 2 * gapX,

@@ -2,6 +2,7 @@
 #include "dsp/UsableSampleRate.h"
 #include "ui/AmpParameterIds.h"
 #include "ui/EditorScale.h"
+#include "dsp/tuner/ChromaticNote.h"
 
 namespace amp_ui
 {
@@ -80,6 +81,7 @@ void AmpPluginProcessorBase::prepareToPlay (double sampleRate, int maximumExpect
     chain.prepare (baseSpec);
     setLatencySamples (chain.getOversamplingLatency());
     bypass.prepare (baseSpec.sampleRate, maximumOversamplingLatency(), (int) baseSpec.maximumBlockSize, (int) baseSpec.numChannels);
+    tunerMute.prepare (baseSpec.sampleRate);
 }
 
 int AmpPluginProcessorBase::maximumOversamplingLatency() const noexcept
@@ -116,8 +118,12 @@ void AmpPluginProcessorBase::renderBlock (juce::AudioBuffer<float>& buffer, bool
 
     const auto numChannels = juce::jmin (getTotalNumOutputChannels(), 2, buffer.getNumChannels());
     if (numChannels > 0)
-        processChain (juce::dsp::AudioBlock<float> (buffer.getArrayOfWritePointers(), (size_t) numChannels,
-                                                    0, (size_t) buffer.getNumSamples()), bypassed);
+    {
+        const juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) numChannels, 0,
+                                                  (size_t) buffer.getNumSamples());
+        processChain (block, bypassed);
+        tunerMute.process (block);
+    }
 
     auto* engine = chain.getEngine();
     sagDb.store (engine != nullptr ? engine->getSagDb() : 0.0f, std::memory_order_relaxed);
@@ -226,6 +232,11 @@ void AmpPluginProcessorBase::postLatencyReport()
             return;
         latencyFollower.reportNow();
     });
+}
+
+void AmpPluginProcessorBase::setTunerReferenceHz (float hz) noexcept
+{
+    tunerReferenceHz.store (amp_dsp::tuner_reference::clamped (hz));
 }
 
 void AmpPluginProcessorBase::setEditorScale (float scale) noexcept { editorScale.store (editor_scale::clampScale (scale)); }

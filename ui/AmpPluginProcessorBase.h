@@ -2,6 +2,7 @@
 
 #include "dsp/chain/AmpChain.h"
 #include "dsp/chain/LatencyMatchedBypass.h"
+#include "dsp/chain/OutputMute.h"
 #include "ui/OversamplingLatencyFollower.h"
 #include "ui/presets/FactoryPreset.h"
 
@@ -87,6 +88,15 @@ public:
     float getEditorScale() const noexcept { return editorScale.load(); }
     void setEditorScale (float scale) noexcept;
 
+    /** The tuner's A4, 415 to 466 Hz; kept in the saved state (not in presets). */
+    float getTunerReferenceHz() const noexcept { return tunerReferenceHz.load(); }
+    void setTunerReferenceHz (float hz) noexcept;
+
+    /** The tuner's mute: silences the output, with a short fade, while it is on. Not saved,
+        so that a project never opens silent. */
+    void setTunerMute (bool shouldMute) noexcept { tunerMute.setMuted (shouldMute); }
+    bool isTunerMuted() const noexcept { return tunerMute.isMuted(); }
+
     /** The folder the IR file chooser opened last; the next browse starts there. */
     const juce::File& getLastIRFolder() const noexcept { return lastIRFolder; }
     void setLastIRFolder (const juce::File& folder) { lastIRFolder = folder; }
@@ -110,6 +120,7 @@ private:
     mutable juce::SpinLock presetNameLock;
     juce::String presetName { presets::defaultPresetName };
     std::atomic<float> editorScale { 1.0f };
+    std::atomic<float> tunerReferenceHz { 440.0f };
     juce::File lastIRFolder; // message thread only
 
     std::atomic<float>* inputGain = nullptr;
@@ -126,6 +137,7 @@ private:
     std::atomic<float>* outputLevel = nullptr;
 
     amp_dsp::LatencyMatchedBypass bypass;
+    amp_dsp::OutputMute tunerMute;
 
     // After the chain, which it watches, so that it stops first.
     OversamplingLatencyFollower latencyFollower { *this, chain };

@@ -3,6 +3,7 @@
 // user IR by its full path and a copy of its audio as loaded, so that the project still
 // sounds the same where the file is missing.
 
+#include "dsp/tuner/ChromaticNote.h"
 #include "ui/AmpParameterIds.h"
 #include "ui/AmpPluginProcessorBase.h"
 #include "ui/EditorScale.h"
@@ -86,6 +87,7 @@ std::unique_ptr<juce::XmlElement> AmpPluginProcessorBase::createStateXml()
     const auto editorSize = editor_scale::sizeAt (getEditorScale());
     state.setProperty (names::editorWidth, editorSize.getWidth(), nullptr);
     state.setProperty (names::editorHeight, editorSize.getHeight(), nullptr);
+    state.setProperty (names::tunerReference, (double) getTunerReferenceHz(), nullptr);
 
     auto xml = state.createXml();
     if (xml == nullptr)
@@ -113,6 +115,10 @@ bool AmpPluginProcessorBase::restoreFromXml (const juce::XmlElement& xml)
     // The width alone gives the scale: the aspect ratio is fixed.
     if (restored.hasProperty (names::editorWidth))
         setEditorScale ((float) (double) restored.getProperty (names::editorWidth) / (float) editor_scale::baseWidth);
+    // A reference outside the tuner's range (or not a number) is not one it could have saved.
+    if (const auto reference = restored.getProperty (names::tunerReference, 0.0).toString().getDoubleValue();
+        reference >= amp_dsp::tuner_reference::lowestHz && reference <= amp_dsp::tuner_reference::highestHz)
+        setTunerReferenceHz ((float) reference);
     // The copies live with the loaded IRs, not in the parameter tree.
     removeEmbeddedIRs (restored);
     dropNaNValues (restored);

@@ -35,7 +35,7 @@ juce::String irStatusLine (const IRSlotStatus& status)
         return status.prefix + status.displayName + " (" + rate + ")";
 
     if (status.loading)
-        return status.prefix + playingName (status) + " (loading)";
+        return status.prefix + playingName (status) + (status.waitingForAudio ? " (waiting for audio)" : " (loading)");
     auto details = (note.origin == Origin::userFileChangedSinceSave ? "changed since saved, " : "") + rate + ", "
                    + juce::String (status.lengthMs) + " ms";
     if (status.levelMatch)

@@ -15,6 +15,7 @@ struct IRSlotStatus
     int sampleRate = 0;
     int lengthMs = 0;
     bool loading = false;     // the slot's new IR is not built yet
+    bool waitingForAudio = false; // and cannot be, as the host has not prepared the plug-in
     bool levelMatch = false;
     float levelMatchGainDb = 0.0f;
     juce::String missingFileName; // a file asked for that was not there
@@ -27,9 +28,10 @@ struct IRSlotStatus
     the project was not there; "IR B: name.wav (embedded copy)" when a restored project plays
     the copy saved with it, and "(changed since saved, ...)" before the details when its file
     no longer holds the audio saved; "IR B: name.wav (loading)" until a chosen file's IR is
-    built (the rate and length known before are the previous IR's). A file that could not be
-    used names why and what plays instead: "IR B: name.wav unreadable (not a WAV file),
-    playing 1x12 Open Alnico", with ", embedded copy damaged" before "playing" when the
-    project's copy failed its checks too. */
+    built (the rate and length known before are the previous IR's), "(waiting for audio)"
+    instead while the host has not prepared the plug-in, as nothing is built before. A file
+    that could not be used names why and what plays instead: "IR B: name.wav unreadable (not
+    a WAV file), playing 1x12 Open Alnico", with ", embedded copy damaged" before "playing"
+    when the project's copy failed its checks too. */
 juce::String irStatusLine (const IRSlotStatus& status);
 } // namespace amp_ui

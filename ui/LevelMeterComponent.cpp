@@ -1,36 +1,53 @@
 #include "ui/LevelMeterComponent.h"
+#include "ui/EditorScale.h"
+#include "ui/MeterScale.h"
 
 namespace amp_ui
 {
 namespace
 {
     constexpr float lampHeight = 6.0f;
-    constexpr float barTop = 10.0f;
+    constexpr float barTop = 9.0f;
     constexpr float barWidth = 11.0f;
-    constexpr float barGap = 4.0f;
-    constexpr float topDb = 0.0f;
+    constexpr float readoutHeight = 15.0f;
 
     const juce::Colour safeColour { 0xff4fb35a };
     const juce::Colour hotColour { 0xffe0a030 };
     const juce::Colour clipColour { 0xffe5483b };
+    // Unlit, a lamp still shows where it is: a dark red with a lighter rim.
+    const juce::Colour unlitLampColour { 0xff4a2724 };
+    const juce::Colour unlitLampRim { 0xff8a4a40 };
+    const juce::Colour troughColour { 0xff0b0c0f };
+    const juce::Colour scaleText { 0xff95a3b3 };
+    const juce::Colour readoutText { 0xffe8e2d6 };
 
-    float proportionOf (float decibels)
-    {
-        return juce::jlimit (0.0f, 1.0f, (decibels - MeterBallistics::floorDb) / (topDb - MeterBallistics::floorDb));
-    }
+    juce::Font meterFont() { return juce::Font (editor_scale::smallestFontHeight, juce::Font::plain); }
 
     juce::ColourGradient levelGradient (juce::Rectangle<float> bar)
     {
         juce::ColourGradient gradient (safeColour, 0.0f, bar.getBottom(), clipColour, 0.0f, bar.getY(), false);
-        gradient.addColour (proportionOf (-12.0f), safeColour);
-        gradient.addColour (proportionOf (-6.0f), hotColour);
-        gradient.addColour (proportionOf (-1.0f), clipColour);
+        gradient.addColour (meterDeflection (-12.0f), safeColour);
+        gradient.addColour (meterDeflection (-6.0f), hotColour);
+        gradient.addColour (meterDeflection (-1.0f), clipColour);
         return gradient;
     }
 
+    float heightOf (juce::Rectangle<float> bar, float decibels) { return bar.getHeight() * meterDeflection (decibels); }
+
+    /** The part of the bar under a level; nothing at the meter's floor, so that silence shows no bar. */
     juce::Rectangle<float> below (juce::Rectangle<float> bar, float decibels)
     {
-        return bar.withTop (bar.getBottom() - bar.getHeight() * proportionOf (decibels));
+        if (decibels <= MeterBallistics::floorDb)
+            return bar.withTop (bar.getBottom());
+        return bar.withTop (bar.getBottom() - heightOf (bar, decibels));
+    }
+
+    juce::String decibelText (float decibels)
+    {
+        if (decibels <= MeterBallistics::floorDb)
+            return "-inf dB";
+        const auto rounded = std::round (decibels * 10.0f) / 10.0f + 0.0f; // never "-0.0"
+        return (rounded > 0.0f ? "+" : "") + juce::String (rounded, 1) + " dB";
     }
 } // namespace
 
@@ -40,33 +57,48 @@ void LevelMeterComponent::refresh (double elapsedSeconds)
 {
     for (size_t ch = 0; ch < channels.size(); ++ch)
     {
-        channels[ch].update (meter.takePeak (ch), meter.getRms (ch), elapsedSeconds);
+        const auto peak = meter.takePeak (ch);
+        channels[ch].update (peak, meter.getRms (ch), elapsedSeconds);
+        highestPeakDb = juce::jmax (highestPeakDb, juce::Decibels::gainToDecibels (peak, MeterBallistics::floorDb));
         clipLit[ch] = meter.hasClipped (ch);
     }
     repaint();
 }
 
+juce::String LevelMeterComponent::getPeakText() const { return decibelText (highestPeakDb); }
+
 void LevelMeterComponent::mouseDown (const juce::MouseEvent&)
 {
     meter.clearClip();
     clipLit = {};
+    highestPeakDb = MeterBallistics::floorDb;
     repaint();
+}
+
+juce::Rectangle<float> LevelMeterComponent::getBarArea (size_t channel) const
+{
+    const auto area = getLocalBounds().toFloat();
+    const auto x = channel == 0 ? area.getX() : area.getRight() - barWidth;
+    return { x, barTop, barWidth, juce::jmax (0.0f, area.getHeight() - barTop - readoutHeight) };
 }
 
 void LevelMeterComponent::paint (juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat();
-    const auto columnsWidth = (float) channels.size() * barWidth + barGap * (float) (channels.size() - 1);
-    auto x = area.getCentreX() - columnsWidth / 2.0f;
 
-    for (size_t ch = 0; ch < channels.size(); ++ch, x += barWidth + barGap)
+    for (size_t ch = 0; ch < channels.size(); ++ch)
     {
-        const juce::Rectangle<float> lamp { x, 0.0f, barWidth, lampHeight };
-        g.setColour (clipLit[ch] ? clipColour : juce::Colour (0xff3a2624));
+        const auto bar = getBarArea (ch);
+        const juce::Rectangle<float> lamp { bar.getX(), 0.0f, barWidth, lampHeight };
+        g.setColour (clipLit[ch] ? clipColour : unlitLampColour);
         g.fillRoundedRectangle (lamp, 1.5f);
+        if (! clipLit[ch])
+        {
+            g.setColour (unlitLampRim);
+            g.drawRoundedRectangle (lamp.reduced (0.5f), 1.5f, 1.0f);
+        }
 
-        const juce::Rectangle<float> bar { x, barTop, barWidth, area.getHeight() - barTop };
-        g.setColour (juce::Colour (0xff0b0c0f));
+        g.setColour (troughColour);
         g.fillRoundedRectangle (bar, 2.0f);
 
         const auto& levels = channels[ch];
@@ -82,10 +114,25 @@ void LevelMeterComponent::paint (juce::Graphics& g)
             g.fillRect (below (bar, levels.getHoldDb()).withHeight (1.5f));
         }
 
-        // -12 and -6 dBFS marks, where the colour turns.
         g.setColour (juce::Colour (0x40ffffff));
-        for (auto mark : { -12.0f, -6.0f })
+        for (auto mark : scaleMarksDb)
             g.fillRect (below (bar, mark).withHeight (1.0f));
     }
+
+    // The scale between the bars, each figure centred on its mark.
+    const auto left = getBarArea (0), right = getBarArea (1);
+    const auto scaleColumn = juce::Rectangle<float>::leftTopRightBottom (left.getRight(), left.getY(), right.getX(), left.getBottom());
+    g.setFont (meterFont());
+    g.setColour (scaleText);
+    for (auto mark : scaleMarksDb)
+    {
+        const auto y = left.getBottom() - heightOf (left, mark);
+        const auto text = mark == 0.0f ? juce::String ("0") : juce::String ((int) mark);
+        g.drawText (text, scaleColumn.withY (y - 7.0f).withHeight (14.0f).expanded (2.0f, 0.0f), juce::Justification::centred, false);
+    }
+
+    const auto readout = area.withTop (area.getBottom() - readoutHeight + 1.0f);
+    g.setColour (highestPeakDb > 0.0f ? clipColour : readoutText);
+    g.drawFittedText (getPeakText(), readout.toNearestInt(), juce::Justification::centred, 1, 0.85f);
 }
 } // namespace amp_ui

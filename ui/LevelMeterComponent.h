@@ -9,9 +9,11 @@
 
 namespace amp_ui
 {
-/** A stereo level meter: per channel an RMS bar, a fainter peak bar above it, a peak-hold
-    line and a clip lamp that stays lit until the meter is clicked. It reads its
-    `amp_dsp::LevelMeter` when the editor's timer calls `refresh`. Drawn for 36 x 76. */
+/** A stereo level meter: per channel a clip lamp, an RMS bar with a fainter peak bar above
+    it and a peak-hold line, a dB scale between the bars and, under them, the highest peak
+    since the last click. A click clears that reading and the lamps, which stay lit until
+    then. It reads its `amp_dsp::LevelMeter` when the editor's timer calls `refresh`. Drawn
+    for 50 x 106. */
 class LevelMeterComponent : public juce::Component,
                             public juce::SettableTooltipClient
 {
@@ -24,6 +26,15 @@ public:
     const MeterBallistics& getChannel (size_t channel) const { return channels[channel]; }
     bool isClipLit (size_t channel) const { return clipLit[channel]; }
 
+    /** The highest peak since the last click, as shown: "-3.1 dB", "+1.6 dB", "-inf dB". */
+    juce::String getPeakText() const;
+
+    /** The marks of the scale, in dBFS. */
+    static constexpr float scaleMarksDb[] = { 0.0f, -6.0f, -12.0f, -24.0f, -48.0f };
+
+    /** Where the bars are drawn, in the meter's own coordinates. */
+    juce::Rectangle<float> getBarArea (size_t channel) const;
+
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
 
@@ -31,6 +42,7 @@ private:
     amp_dsp::LevelMeter& meter;
     std::array<MeterBallistics, amp_dsp::LevelMeter::maxChannels> channels;
     std::array<bool, amp_dsp::LevelMeter::maxChannels> clipLit {};
+    float highestPeakDb = MeterBallistics::floorDb;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelMeterComponent)
 };

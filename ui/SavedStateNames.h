@@ -13,11 +13,12 @@ inline const juce::Identifier irALevelMatch { "irALevelMatch" };
 inline const juce::Identifier irBLevelMatch { "irBLevelMatch" };
 inline const juce::Identifier editorWidth { "editorWidth" };
 inline const juce::Identifier editorHeight { "editorHeight" };
+inline const juce::Identifier tunerReference { "tunerReferenceA4" };
 inline const juce::Identifier parameter { "PARAM" };
 inline const juce::Identifier parameterId { "id" };
 inline const juce::Identifier parameterValue { "value" };
 
-/** Root attributes a preset neither keeps nor restores: the editor's size belongs to the
-    project and the window, not to a sound. */
-inline const juce::Identifier* const windowAttributes[] = { &editorWidth, &editorHeight };
+/** Root attributes a preset neither keeps nor restores: the editor's size and the tuner's
+    reference belong to the project and the window, not to a sound. */
+inline const juce::Identifier* const windowAttributes[] = { &editorWidth, &editorHeight, &tunerReference };
 } // namespace amp_ui::state_names

@@ -10,12 +10,14 @@
 #include "RenderError.h"
 #include "StateEdits.h"
 #include "TimedProcessing.h"
+#include "ToolCommandLine.h"
 
 #include "plugin/CleanAmpProcessor.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
+#include <variant>
 
 namespace
 {
@@ -58,19 +60,36 @@ Speed timeThroughVst3 (const Oversampling& oversampling, const juce::AudioBuffer
     return timeProcessing (*plugin.instance, input, rate, block, seconds);
 }
 
-double secondsFromArguments (int argc, char** argv)
+/** The wall time per figure, or the status to exit with now (help, version, or a bad value). */
+std::variant<double, int> secondsFromArguments (int argc, char** argv)
 {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (juce::String (argv[i]) == "--seconds")
-            return juce::jlimit (0.05, 60.0, juce::String (argv[i + 1]).getDoubleValue());
-    return 0.5;
+    velmora_tools::ToolCommandLine commandLine (
+        "plugin-table",
+        "Prints times real time and percent of one core for the whole Velmora Clean plug-in at 44.1 and 48 kHz, "
+        "stereo and mono, blocks of 64 and 512, for each oversampling setting: in-process, and loaded through "
+        "the VST3 boundary as velmora-render loads it.");
+    std::string seconds;
+    commandLine.app().add_option ("--seconds", seconds, "wall time per figure in seconds, 0.05 to 60 (default 0.5)")->type_name ("S");
+    if (const auto exitNow = commandLine.parse (argc, argv))
+        return *exitNow;
+    try
+    {
+        return seconds.empty() ? 0.5 : velmora_tools::numberInRange ("--seconds", seconds, 0.05, 60.0);
+    }
+    catch (const velmora_tools::BadArgument& error)
+    {
+        return commandLine.fail (error.what());
+    }
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
+    const auto parsed = secondsFromArguments (argc, argv);
+    if (const auto* exitNow = std::get_if<int> (&parsed))
+        return *exitNow;
+    const auto seconds = std::get<double> (parsed);
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto seconds = secondsFromArguments (argc, argv);
 
     std::printf ("Velmora Clean, whole plug-in on the built-in demo riff (%s, %s)\n",
                  juce::SystemStats::getCpuModel().toRawUTF8(), juce::SystemStats::getOperatingSystemName().toRawUTF8());

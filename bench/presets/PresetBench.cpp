@@ -1,6 +1,9 @@
 // preset-bench: what preset work costs on the message thread, with a user folder of 100 presets
 // in a scratch data folder: listing, loading a factory and a user preset through the state
-// restore, and saving. Prints the median and fastest of N runs (default 25) per figure.
+// restore, and saving; then listing a folder of 20 000 presets (a user who collects them), which
+// opening the menu pays, and finding one preset by name, which the marker check and every save
+// pay. Prints the median and fastest of N runs (default 25; at most 5 for the large folder) per
+// figure.
 //
 //   preset-bench [N]
 
@@ -17,6 +20,8 @@
 
 namespace
 {
+constexpr int largeFolderPresets = 20000;
+
 void report (const char* what, int runs, const std::function<void()>& work)
 {
     std::vector<double> times;
@@ -55,6 +60,14 @@ int main (int argc, char** argv)
     report ("load a user preset (read, check, restore)", runs, [&] { session.load (user); });
     report ("save the current setting over a user preset", runs, [&] { session.saveCurrent ("User Preset 50"); });
     report ("marker check after a load (reads the preset)", runs, [&] { session.load (factory); session.currentSettingDiffers(); });
+
+    // Written directly rather than saved one by one: each save looks the name up in the list.
+    const auto presetText = user.file.loadFileAsString();
+    const auto folder = library.getCatalogue().userFolder;
+    for (int i = 100; i < largeFolderPresets; ++i)
+        folder.getChildFile ("User Preset " + juce::String (i) + ".vcpreset").replaceWithText (presetText);
+    report ("list (10 factory + 20 000 user presets)", std::min (runs, 5), [&] { library.list(); });
+    report ("find one by name (20 000 user presets)", std::min (runs, 5), [&] { library.find ("user preset 19999"); });
 
     dataHome.getFile().deleteRecursively();
     return 0;

@@ -7,6 +7,7 @@ AmpChain::AmpChain (std::unique_ptr<AmpEngine> engineToUse)
 {
     stage.setEngine (engine.get());
     inputStage.setInputMeter (&inputMeter);
+    inputStage.setTunerTap (&tunerTap);
     loader.requestStockIR (DualIRLoader::Slot::A, stockIndexA);
     loader.requestStockIR (DualIRLoader::Slot::B, stockIndexB);
 }
@@ -19,6 +20,7 @@ void AmpChain::prepare (const juce::dsp::ProcessSpec& hostSpec)
     loader.prepare (baseSpec);
     post.prepare (baseSpec);
     inputMeter.prepare (baseSpec.sampleRate);
+    tunerTap.setSampleRate (baseSpec.sampleRate);
     outputMeter.prepare (baseSpec.sampleRate);
 }
 

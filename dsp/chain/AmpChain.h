@@ -56,6 +56,9 @@ public:
     LevelMeter& getInputMeter() noexcept { return inputMeter; }
     LevelMeter& getOutputMeter() noexcept { return outputMeter; }
 
+    /** The tuner's copy of the input, taken beside the input meter while the tuner is open. */
+    TunerTap& getTunerTap() noexcept { return tunerTap; }
+
 private:
     std::unique_ptr<AmpEngine> engine;
     int stockIndexA = 0, stockIndexB = 1;
@@ -67,5 +70,6 @@ private:
     PostFilterStage post;
     LevelMeter inputMeter;
     LevelMeter outputMeter;
+    TunerTap tunerTap;
 };
 } // namespace amp_dsp

@@ -63,6 +63,8 @@ void InputGateStage::process (const juce::dsp::AudioBlock<float>& block) noexcep
     for (size_t ch = 0; ch < numChannels; ++ch)
         channels[ch] = block.getChannelPointer (ch);
 
+    const auto tapping = tunerTap != nullptr && numChannels > 0 && tunerTap->isOpen();
+
     for (size_t i = 0; i < numSamples; ++i)
     {
         const auto gain = inputGain.getNextValue();
@@ -74,6 +76,8 @@ void InputGateStage::process (const juce::dsp::AudioBlock<float>& block) noexcep
                 inputMeter->addSample (ch, channels[ch][i]);
             peak = juce::jmax (peak, std::abs (channels[ch][i]));
         }
+        if (tapping)
+            tunerTap->write (numChannels == 2 ? 0.5f * (channels[0][i] + channels[1][i]) : channels[0][i]);
 
         if (isGateOff())
         {
@@ -95,6 +99,8 @@ void InputGateStage::process (const juce::dsp::AudioBlock<float>& block) noexcep
 
     if (inputMeter != nullptr)
         inputMeter->publish (numChannels, numSamples);
+    if (tapping)
+        tunerTap->publish();
 }
 
 void InputGateStage::glideToFullGain() noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/chain/LevelMeter.h"
+#include "dsp/tuner/TunerTap.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -28,6 +29,9 @@ public:
     /** Where the signal after the input gain, before the gate, is metered; none by default. */
     void setInputMeter (LevelMeter* meterToFeed) noexcept { inputMeter = meterToFeed; }
 
+    /** Where the tuner listens, at the same point as the input meter; none by default. */
+    void setTunerTap (TunerTap* tapToFeed) noexcept { tunerTap = tapToFeed; }
+
 private:
     bool isGateOff() const noexcept { return gateThresholdDb <= -79.5f; }
     void followEnvelope (float peak) noexcept;
@@ -51,5 +55,6 @@ private:
     int holdCounter = 0;
     bool gateOpen = true;
     LevelMeter* inputMeter = nullptr;
+    TunerTap* tunerTap = nullptr;
 };
 } // namespace amp_dsp

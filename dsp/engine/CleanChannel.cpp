@@ -55,12 +55,14 @@ void CleanChannel::prepare (double sampleRate)
     preampA.prepare (sampleRate);
     toneStack.prepare (sampleRate);
     brightHighPass.prepare (sampleRate);
-    brightHighPass.setCutoff (std::min (2200.0, 0.45 * sampleRate), 100000.0);
+    brightHighPass.setCutoff (std::min (clean_circuit::brightHighPassHz, 0.45 * sampleRate),
+                              clean_circuit::highPassResistanceOhm);
     preampB.prepare (sampleRate);
     springReverb.prepare (sampleRate);
     powerStage.prepare (sampleRate);
     outputHighPass.prepare (sampleRate);
-    outputHighPass.setCutoff (std::min (12.0, 0.45 * sampleRate), 100000.0);
+    outputHighPass.setCutoff (std::min (clean_circuit::outputHighPassHz, 0.45 * sampleRate),
+                              clean_circuit::highPassResistanceOhm);
 }
 
 void CleanChannel::reset() noexcept

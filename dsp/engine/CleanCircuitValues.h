@@ -75,5 +75,11 @@ inline wdf::WdfPowerStage::Params powerStage()
 }
 
 constexpr double powerStagePresence = 0.25;
+
+/** The bright path around the volume control and the output's DC blocker: their corners,
+    each with a 100 kOhm resistor (both held below 0.45 times the rate). */
+constexpr double brightHighPassHz = 2200.0;
+constexpr double outputHighPassHz = 12.0;
+constexpr double highPassResistanceOhm = 100000.0;
 } // namespace clean_circuit
 } // namespace amp_dsp

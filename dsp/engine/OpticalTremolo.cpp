@@ -4,14 +4,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/math/Estrin.h"
 #include "dsp/math/FastExpLog.h"
+#include "dsp/math/MathConstants.h"
 
 namespace amp_dsp
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-constexpr double twoPi = 6.28318530717958647692;
+using math::pi;
+using math::twoPi;
 
 /** sin x for x in [0, pi): mirrored into [0, pi/2], then its Taylor series to x^21, whose
     truncation error there is below 2e-18. Inline and branch-light, where the library's
@@ -21,31 +23,8 @@ Sample sineOfHalfTurn (Sample x) noexcept
 {
     const Sample r = x < 0.5 * pi ? x : pi - x;
     // sin r / r = sum of c_k u^k, u = -r^2, c_k = 1 / (2k + 1)!, k = 0..10, in Estrin's
-    // scheme: pairs of terms, then pairs of pairs, so that the chain of dependent
-    // operations is short.
-    const auto u = -(r * r);
-    const auto u2 = u * u;
-    const auto u4 = u2 * u2;
-    const auto u8 = u4 * u4;
-    constexpr double c[] = { 1.0,
-                             1.0 / 6.0,
-                             1.0 / 120.0,
-                             1.0 / 5040.0,
-                             1.0 / 362880.0,
-                             1.0 / 39916800.0,
-                             1.0 / 6227020800.0,
-                             1.0 / 1307674368000.0,
-                             1.0 / 355687428096000.0,
-                             1.0 / 121645100408832000.0,
-                             1.0 / 51090942171709440000.0 };
-    const auto p01 = c[0] + c[1] * u;
-    const auto p23 = c[2] + c[3] * u;
-    const auto p45 = c[4] + c[5] * u;
-    const auto p67 = c[6] + c[7] * u;
-    const auto p89 = c[8] + c[9] * u;
-    const auto low = (p01 + p23 * u2) + (p45 + p67 * u2) * u4;
-    const auto high = p89 + c[10] * u2;
-    return r * (low + high * u8);
+    // scheme, so that the chain of dependent operations is short.
+    return r * math::estrin<11> (-(r * r), [] (size_t k) { return math::inverseFactorials[2 * k + 1]; });
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "dsp/UsableSampleRate.h"
 
 #include "dsp/math/FastTanh.h"
+#include "dsp/math/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,24 @@ constexpr std::array<double, SpringReverb::numAllpasses> allpassCornersHz { 2100
                                                                             2720.0, 2900.0, 3150.0 };
 // Time for a line's loop to lose 60 dB.
 constexpr double decaySeconds = 2.35;
-constexpr double pi = 3.14159265358979323846;
+
+// The tank's voicing, fitted by ear against a spring unit: the send band (a spring's
+// transducer passes little below 220 Hz or above 3.6 kHz), the send's drive into its
+// saturation and its level after, the lines' damping corners (3100 Hz, 250 Hz lower for
+// each longer line), and the return's taps of the three lines and its level.
+constexpr double sendHighPassHz = 220.0;
+constexpr double sendLowPassHz = 3600.0;
+constexpr double sendDrive = 1.15;
+constexpr double sendLevel = 0.85;
+constexpr double dampingCornerHz = 3100.0;
+constexpr double dampingCornerStepHz = 250.0;
+constexpr double secondLineReturn = 0.85; // taken with the opposite sign
+constexpr double thirdLineReturn = 0.75;
+constexpr double returnLevel = 0.55;
+constexpr double returnHighPassHz = 45.0;
+// The all-passes' corners stay below this share of the rate, where the bilinear map holds.
+constexpr double highestAllpassCornerShare = 0.42;
+using math::pi;
 
 using math::Lanes2;
 
@@ -35,7 +53,7 @@ void shapeInPlace (Lanes2* values, size_t length, Shape&& shape) noexcept
 }
 
 const auto lineSaturation = [] (auto x) { return math::fastTanh (x); };
-const auto sendSaturation = [] (auto x) { return 0.85 * math::fastTanh (1.15 * x); };
+const auto sendSaturation = [] (auto x) { return sendLevel * math::fastTanh (sendDrive * x); };
 } // namespace
 
 /** The delay lines of one tank, for a scalar run. */
@@ -92,11 +110,11 @@ void SpringReverb::prepare (double newSampleRate)
     growLinesFor (sampleRate);
 
     inputHighPass.prepare (sampleRate);
-    inputHighPass.setCutoff (220.0, 100000.0);
+    inputHighPass.setCutoff (sendHighPassHz, 100000.0);
     inputLowPass.prepare (sampleRate);
-    inputLowPass.setCutoff (3600.0, 10000.0);
+    inputLowPass.setCutoff (sendLowPassHz, 10000.0);
     returnHighPass.prepare (sampleRate);
-    returnHighPass.setCutoff (45.0, 100000.0);
+    returnHighPass.setCutoff (returnHighPassHz, 100000.0);
 
     for (size_t k = 0; k < numLines; ++k)
     {
@@ -105,12 +123,12 @@ void SpringReverb::prepare (double newSampleRate)
         fractionalDelays[k] = delaySamples[k] - (double) wholeDelays[k];
         feedbackGains[k] = std::pow (10.0, -3.0 * lineDelaySeconds[k] / decaySeconds);
         dampingLowPass[k].prepare (sampleRate);
-        dampingLowPass[k].setCutoff (3100.0 - 250.0 * (double) k, 10000.0);
+        dampingLowPass[k].setCutoff (dampingCornerHz - dampingCornerStepHz * (double) k, 10000.0);
     }
 
     for (size_t i = 0; i < numAllpasses; ++i)
     {
-        const auto t = std::tan (pi * std::min (allpassCornersHz[i], 0.42 * sampleRate) / sampleRate);
+        const auto t = std::tan (pi * std::min (allpassCornersHz[i], highestAllpassCornerShare * sampleRate) / sampleRate);
         allpassCoeffs[i] = (t - 1.0) / (t + 1.0);
     }
 
@@ -222,7 +240,7 @@ void SpringReverb::runSpan (Sample* samples, size_t length, TankState<Sample>& s
             std::array<Sample, numLines> damped {};
             for (size_t k = 0; k < numLines; ++k)
                 lines[k][n] = damped[k] = dampingLowPass[k].processWith (lines[k][n], damping[k]);
-            samples[n] = returnHighPass.processWith (0.55 * (damped[0] - 0.85 * damped[1] + 0.75 * damped[2]),
+            samples[n] = returnHighPass.processWith (returnLevel * (damped[0] - secondLineReturn * damped[1] + thirdLineReturn * damped[2]),
                                                      returnWave);
         }
         s.inputHighPass = highPass;

@@ -6,7 +6,7 @@
 
 #include "dsp/wdf/WdfRcHighPass.h"
 #include "dsp/wdf/WdfRcLowPass.h"
-#include "dsp/math/Lanes2.h"
+#include "dsp/math/Lanes.h"
 
 namespace amp_dsp
 {

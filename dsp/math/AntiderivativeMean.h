@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "dsp/math/FastTanh.h"
-#include "dsp/math/LaneConditions.h"
-#include "dsp/math/Lanes2.h"
+#include "dsp/math/Lanes.h"
 #include "dsp/math/LogCosh.h"
 
 namespace amp_dsp::math

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dsp/math/Lanes2.h"
+#include "dsp/math/CompilerAttributes.h"
+#include "dsp/math/Lanes.h"
+#include "dsp/math/MathConstants.h"
 
 namespace amp_dsp::math
 {
@@ -20,20 +22,6 @@ namespace amp_dsp::math
     noise of the library forms. */
 namespace fast_math_detail
 {
-inline std::uint64_t bitsOf (double x) noexcept
-{
-    std::uint64_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return bits;
-}
-
-inline double fromBits (std::uint64_t bits) noexcept
-{
-    double x;
-    std::memcpy (&x, &bits, sizeof x);
-    return x;
-}
-
 constexpr int expTableSize = 64;
 
 /** 2^(j/64), j = 0..63, each rounded to double. */
@@ -54,7 +42,7 @@ constexpr double ln2High = 6.93147180369123816490e-01;
 constexpr double ln2Low = 1.90821492927058770002e-10;
 
 constexpr double expShifter = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
-constexpr double scaleToTable = (double) expTableSize / 0.69314718055994530942;
+constexpr double scaleToTable = (double) expTableSize / ln2;
 
 /** The steps of exp shared by the scalar and the two-lane form (so both round alike):
     x * 64 / ln2 rounded into the low bits of `shifted`, and the remainder r. */
@@ -66,12 +54,16 @@ inline Sample expRemainder (Sample x, Sample& shifted) noexcept
     return (x - kd * (ln2High / expTableSize)) - kd * (ln2Low / expTableSize);
 }
 
+/** e^r's Taylor polynomial to r^5. Estrin's pairs, but joined so that 1 + r takes the small
+    rest last (not estrin's left-to-right sum): that last sum carries the result's one
+    rounding, which the exp's error bound counts on. */
 template <typename Sample>
 inline Sample expPolynomial (Sample r) noexcept
 {
+    const auto& c = inverseFactorials;
     const auto r2 = r * r;
     const auto r4 = r2 * r2;
-    return (1.0 + r) + (r2 * (0.5 + r * (1.0 / 6.0)) + r4 * ((1.0 / 24.0) + r * (1.0 / 120.0)));
+    return (1.0 + r) + (r2 * (c[2] + r * c[3]) + r4 * (c[4] + r * c[5]));
 }
 
 /** ln x splits x into 2^k z, z in [logOffset, 2 logOffset) (about [sqrt(1/2), sqrt(2)), so
@@ -106,7 +98,8 @@ struct LogTable
 inline const LogTable logTable;
 
 /** ln(1 + r) for |r| <= 2^-8 by its series to r^9 (truncation error below 2e-23), plus
-    k ln2 and ln c. */
+    k ln2 and ln c. Its pairs of terms each carry their own power of r from r^2 on, so the
+    sum of the rest waits on no product of r^2 with a whole polynomial. */
 template <typename Sample>
 inline Sample logFromTable (Sample r, Sample k, Sample logCentre) noexcept
 {
@@ -124,100 +117,89 @@ inline Sample logFromTable (Sample r, Sample k, Sample logCentre) noexcept
 
 constexpr double smallestNormal = 2.2250738585072014e-308;
 constexpr double largestFinite = 1.7976931348623157e308;
-} // namespace fast_math_detail
 
 /** e^x: x = (64 n + j) ln2 / 64 + r with |r| <= ln2 / 128, so e^x = 2^n 2^(j/64) e^r; the
     table gives 2^(j/64), a degree-5 Taylor polynomial e^r (its truncation error is below
-    4e-17), and 2^n goes straight into the exponent bits. */
-/** fastExp for an argument the caller keeps inside the ordinary range (|x| < 708) or
-    NaN (which gives NaN): the same result without the range check. */
-inline double fastExpInRange (double x) noexcept
+    4e-17), and 2^n goes straight into the exponent bits. For an argument the caller keeps
+    inside the ordinary range (|x| < 708) or NaN (which gives NaN). */
+template <typename Sample>
+VELMORA_FORCE_INLINE Sample expInRange (Sample x) noexcept
 {
-    using namespace fast_math_detail;
-    double shifted;
+    Sample shifted;
     const auto p = expPolynomial (expRemainder (x, shifted));
     const auto k = bitsOf (shifted) - bitsOf (expShifter);
     // k - j is 64 n; shifted by 46 it is n in the exponent field.
-    const auto j = k & (expTableSize - 1);
-    const auto scale = fromBits (bitsOf (expTable.values[j]) + ((k - j) << 46));
-    return scale * p;
+    const auto j = k & (std::uint64_t) (expTableSize - 1);
+    const auto tableBits = gatherEach (j, [] (size_t i) { return bitsOf (expTable.values[i]); });
+    return fromBits (tableBits + ((k - j) << 46)) * p;
 }
 
-inline double fastExp (double x) noexcept
+inline double expOfOneLane (double x) noexcept
 {
     if (! (std::abs (x) < 708.0))
         return std::exp (x);
-    return fastExpInRange (x);
+    return expInRange (x);
 }
 
-/** fastExpInRange of both lanes, with exactly the scalar form's operations. */
-inline Lanes2 fastExpInRange (Lanes2 x) noexcept
+/** e^x; a lane outside the ordinary range sends every lane through the scalar form. */
+template <typename Sample>
+VELMORA_FORCE_INLINE Sample expOf (Sample x) noexcept
 {
-    using namespace fast_math_detail;
-    Lanes2 shifted;
-    const auto p = expPolynomial (expRemainder (x, shifted));
-    const auto k = math::bitsOf (shifted) - math::bitsOf (lanes2 (expShifter));
-    const auto j = k & (std::uint64_t) (expTableSize - 1);
-    const LaneBits2 tableBits { bitsOf (expTable.values[j[0]]), bitsOf (expTable.values[j[1]]) };
-    const auto scale = math::fromBits (tableBits + ((k - j) << 46));
-    return scale * p;
+    using std::abs;
+    using math::abs;
+    if (! allLanes (abs (x) < 708.0))
+        return eachLane (&expOfOneLane, x);
+    return expInRange (x);
 }
 
-/** fastExp of both lanes, each lane the scalar result; a lane outside the ordinary range
-    sends the pair through the scalar form. */
-inline Lanes2 fastExp (Lanes2 x) noexcept
+inline double logFromTableOfOneLane (double x) noexcept;
+
+/** The binary exponent k of x = 2^k z, from its bits less logOffsetBits, as a double. */
+inline double wholeExponent (std::uint64_t shifted) noexcept { return (double) ((std::int64_t) shifted >> 52); }
+inline Lanes2 wholeExponent (LaneBits2 shifted) noexcept
 {
-    const auto inRange = abs (x) < 708.0;
-    if (! (inRange[0] && inRange[1]))
-        return lanes2 (fastExp (x[0]), fastExp (x[1]));
-    return fastExpInRange (x);
+    return lanes2 (wholeExponent (shifted[0]), wholeExponent (shifted[1]));
 }
 
-/** ln x from the table's intervals (see LogTable). */
-inline double fastLog (double x) noexcept
+/** ln x from the table's intervals (see LogTable); a lane outside the ordinary range sends
+    every lane through the scalar form, which gives it to the library. */
+template <typename Sample>
+VELMORA_FORCE_INLINE Sample logOf (Sample x) noexcept
 {
-    using namespace fast_math_detail;
-    if (! (x >= smallestNormal && x <= largestFinite))
-        return std::log (x);
+    if (! allLanes (bothTrue (x >= smallestNormal, x <= largestFinite)))
+        return eachLane (&logFromTableOfOneLane, x);
 
     const auto bits = bitsOf (x);
     const auto shifted = bits - logOffsetBits;
-    const auto i = (size_t) ((shifted >> logIntervalShift) & (logTableSize - 1));
-    const auto k = (double) ((std::int64_t) shifted >> 52);
-    const auto z = fromBits (bits - (shifted & exponentField));
-    const auto r = (z - logTable.centres[i]) * logTable.inverseCentres[i];
-    return logFromTable (r, k, logTable.logCentres[i]);
-}
-
-/** fastLog of both lanes, with exactly the scalar form's operations; a lane outside the
-    ordinary range sends the pair through the scalar form. */
-inline Lanes2 fastLog (Lanes2 x) noexcept
-{
-    using namespace fast_math_detail;
-    const auto inRange = (x >= smallestNormal) & (x <= largestFinite);
-    if (! (inRange[0] && inRange[1]))
-        return lanes2 (fastLog (x[0]), fastLog (x[1]));
-
-    const auto bits = math::bitsOf (x);
-    const auto shifted = bits - logOffsetBits;
     const auto i = (shifted >> logIntervalShift) & (std::uint64_t) (logTableSize - 1);
-    const auto k = lanes2 ((double) ((std::int64_t) shifted[0] >> 52), (double) ((std::int64_t) shifted[1] >> 52));
-    const auto z = math::fromBits (bits - (shifted & exponentField));
-    const auto centre = lanes2 (logTable.centres[i[0]], logTable.centres[i[1]]);
-    const auto inverse = lanes2 (logTable.inverseCentres[i[0]], logTable.inverseCentres[i[1]]);
-    const auto logCentre = lanes2 (logTable.logCentres[i[0]], logTable.logCentres[i[1]]);
-    return logFromTable ((z - centre) * inverse, k, logCentre);
+    const auto exponent = wholeExponent (shifted);
+    const auto z = fromBits (bits - (shifted & exponentField));
+    const auto centre = gather (logTable.centres, i);
+    const auto inverse = gather (logTable.inverseCentres, i);
+    const auto logCentre = gather (logTable.logCentres, i);
+    return logFromTable ((z - centre) * inverse, exponent, logCentre);
 }
+
+inline double logFromTableOfOneLane (double x) noexcept
+{
+    if (! (x >= smallestNormal && x <= largestFinite))
+        return std::log (x);
+    return logOf (x);
+}
+} // namespace fast_math_detail
+
+/** fastExp for an argument the caller keeps inside the ordinary range (|x| < 708) or
+    NaN (which gives NaN): the same result without the range check. */
+inline double fastExpInRange (double x) noexcept { return fast_math_detail::expInRange (x); }
+inline Lanes2 fastExpInRange (Lanes2 x) noexcept { return fast_math_detail::expInRange (x); }
+
+inline double fastExp (double x) noexcept { return fast_math_detail::expOf (x); }
+inline Lanes2 fastExp (Lanes2 x) noexcept { return fast_math_detail::expOf (x); }
+
+inline double fastLog (double x) noexcept { return fast_math_detail::logOf (x); }
+inline Lanes2 fastLog (Lanes2 x) noexcept { return fast_math_detail::logOf (x); }
 
 /** x^y for x > 0 as e^(y ln x). */
-inline double fastPow (double x, double y) noexcept
-{
-    return fastExp (y * fastLog (x));
-}
-
-/** fastPow of both lanes, each lane bit for bit the scalar result. */
-inline Lanes2 fastPow (Lanes2 x, double y) noexcept
-{
-    return fastExp (y * fastLog (x));
-}
+inline double fastPow (double x, double y) noexcept { return fastExp (y * fastLog (x)); }
+inline Lanes2 fastPow (Lanes2 x, double y) noexcept { return fastExp (y * fastLog (x)); }
 } // namespace amp_dsp::math

@@ -17,28 +17,16 @@ namespace fast_math_detail
     range check: below -700 e^y is under 1e-304, and 1 - t and 1 + t round to 1
     either way, so the tanh is the same. A NaN passes through (the comparison is false). */
 constexpr double tanhExpFloor = -700.0;
-inline double tanhExpArgument (double x) noexcept
+template <typename Sample>
+VELMORA_FORCE_INLINE Sample tanhOf (Sample x) noexcept
 {
-    const auto y = -2.0 * std::abs (x);
-    return y < tanhExpFloor ? tanhExpFloor : y;
-}
-inline Lanes2 tanhExpArgument (Lanes2 x) noexcept
-{
-    const auto y = -2.0 * abs (x);
-    return y < tanhExpFloor ? lanes2 (tanhExpFloor) : y;
+    using std::abs;
+    using math::abs;
+    const auto t = fastExpInRange (max (-2.0 * abs (x), tanhExpFloor));
+    return copysign ((1.0 - t) / (1.0 + t), x);
 }
 } // namespace fast_math_detail
 
-inline double fastTanh (double x) noexcept
-{
-    const auto t = fastExpInRange (fast_math_detail::tanhExpArgument (x));
-    return std::copysign ((1.0 - t) / (1.0 + t), x);
-}
-
-/** fastTanh of both lanes, each lane bit for bit the scalar result. */
-inline Lanes2 fastTanh (Lanes2 x) noexcept
-{
-    const auto t = fastExpInRange (fast_math_detail::tanhExpArgument (x));
-    return copysign ((1.0 - t) / (1.0 + t), x);
-}
+inline double fastTanh (double x) noexcept { return fast_math_detail::tanhOf (x); }
+inline Lanes2 fastTanh (Lanes2 x) noexcept { return fast_math_detail::tanhOf (x); }
 } // namespace amp_dsp::math

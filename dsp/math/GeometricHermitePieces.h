@@ -6,7 +6,7 @@
 
 #include "dsp/math/FastExpLog.h"
 #include "dsp/math/HermitePieces.h"
-#include "dsp/math/Lanes2.h"
+#include "dsp/math/Lanes.h"
 
 namespace amp_dsp::math
 {
@@ -57,11 +57,6 @@ private:
     static constexpr std::uint64_t placeMask = (std::uint64_t { 1 } << placeBits) - 1;
     static constexpr std::uint64_t firstPieceBits = (std::uint64_t) (1023 + lowestExponent) << pieceBits;
     static constexpr std::uint64_t inverseWidthBias = 2046 + pieceBits;
-
-    static std::uint64_t bitsOf (double x) noexcept { return fast_math_detail::bitsOf (x); }
-    static LaneBits2 bitsOf (Lanes2 x) noexcept { return math::bitsOf (x); }
-    static double fromBits (std::uint64_t bits) noexcept { return fast_math_detail::fromBits (bits); }
-    static Lanes2 fromBits (LaneBits2 bits) noexcept { return math::fromBits (bits); }
 
     static double knot (int i) noexcept { return fromBits ((firstPieceBits + (std::uint64_t) i) << placeBits); }
 

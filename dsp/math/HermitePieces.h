@@ -6,7 +6,8 @@
 #include <type_traits>
 
 #include "dsp/math/CompilerAttributes.h"
-#include "dsp/math/Lanes2.h"
+#include "dsp/math/Estrin.h"
+#include "dsp/math/Lanes.h"
 
 namespace amp_dsp::math
 {
@@ -32,17 +33,10 @@ inline std::array<double, 6> hermiteCoefficients (HermiteKnot left, HermiteKnot 
 template <typename Table, typename Index, typename Sample>
 inline Sample hermitePiece (const Table& coefficients, Index index, Sample s) noexcept
 {
-    const auto c = [&] (size_t k)
-    {
-        if constexpr (std::is_same_v<Sample, double>)
-            return coefficients[(size_t) index][k];
-        else
-            return lanes2 (coefficients[(size_t) index[0]][k], coefficients[(size_t) index[1]][k]);
-    };
     // Estrin's scheme: three short products side by side instead of five in a row, as
     // the point often waits on a feedback loop (the power stage's limiter).
-    const auto s2 = s * s;
-    return (c (0) + c (1) * s) + s2 * (c (2) + c (3) * s) + (s2 * s2) * (c (4) + c (5) * s);
+    return estrin<6> (s, [&] (size_t k)
+                      { return gatherEach (index, [&] (size_t i) { return coefficients[i][k]; }); });
 }
 
 /** A smooth function on [start, start + numPieces / piecesPerUnit) as quintic Hermite pieces

@@ -4,8 +4,8 @@
 
 #include "dsp/math/FastExpLog.h"
 #include "dsp/math/HermitePieces.h"
-#include "dsp/math/LaneConditions.h"
-#include "dsp/math/Lanes2.h"
+#include "dsp/math/MathConstants.h"
+#include "dsp/math/Lanes.h"
 
 namespace amp_dsp::math
 {
@@ -18,7 +18,7 @@ namespace log_cosh
 {
 constexpr double tableEnd = 8.0;
 constexpr int piecesPerUnit = 16;
-constexpr double ln2 = 0.69314718055994530942;
+using math::ln2;
 
 inline const HermitePieces<(int) tableEnd * piecesPerUnit> softPart { 0.0, piecesPerUnit, [] (int i)
 {

@@ -3,10 +3,11 @@
 #include <array>
 #include <cmath>
 
+#include "dsp/math/Estrin.h"
 #include "dsp/math/FastExpLog.h"
 #include "dsp/math/GeometricHermitePieces.h"
 #include "dsp/math/HermitePieces.h"
-#include "dsp/math/LaneConditions.h"
+#include "dsp/math/Lanes.h"
 
 namespace amp_dsp::math
 {
@@ -54,8 +55,6 @@ struct Series
     std::array<double, smallSeriesTerms> small {}; // G = t^2 sum small[j] (t^k)^j
     std::array<double, largeSeriesTerms> large {}; // G = t + C + t sum large[j] (t^-k)^(j+1)
 
-    static_assert (smallSeriesTerms == 13 && largeSeriesTerms == 8, "the sums below are laid out for these lengths");
-
     Series()
     {
         for (int j = 0; j < smallSeriesTerms; ++j)
@@ -64,28 +63,18 @@ struct Series
             large[(size_t) j - 1] = binomial (j) / (1.0 - j * exponent);
     }
 
-    // Estrin's scheme: the products of a level run side by side, so a sum waits on four
-    // short levels instead of a chain of twelve (the triode curve means pass its points
-    // near 0 through here).
+    // Estrin's scheme: a sum waits on four short levels instead of a chain of twelve (the
+    // triode curve means pass its points near 0 through here).
     template <typename Sample>
     Sample smallSum (Sample y) const noexcept
     {
-        const auto& c = small;
-        const auto y2 = y * y;
-        const auto y4 = y2 * y2;
-        const auto low = (c[0] + c[1] * y) + y2 * (c[2] + c[3] * y) + y4 * ((c[4] + c[5] * y) + y2 * (c[6] + c[7] * y));
-        const auto high = (c[8] + c[9] * y) + y2 * (c[10] + c[11] * y) + y4 * c[12];
-        return low + (y4 * y4) * high;
+        return estrin (y, small);
     }
 
     template <typename Sample>
     Sample largeSum (Sample x) const noexcept
     {
-        const auto& c = large;
-        const auto x2 = x * x;
-        const auto low = (c[0] + c[1] * x) + x2 * (c[2] + c[3] * x);
-        const auto high = (c[4] + c[5] * x) + x2 * (c[6] + c[7] * x);
-        return x * (low + (x2 * x2) * high);
+        return x * estrin (x, large);
     }
 };
 

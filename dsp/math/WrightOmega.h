@@ -1,7 +1,9 @@
 #pragma once
 
+#include "dsp/math/Estrin.h"
 #include "dsp/math/FastExpLog.h"
-#include "dsp/math/LaneConditions.h"
+#include "dsp/math/MathConstants.h"
+#include "dsp/math/Lanes.h"
 
 namespace amp_dsp::math
 {
@@ -31,15 +33,14 @@ struct WrightOmega
         const auto shifted = x * shortScaleToTable + expShifter;
         const auto kd = shifted - expShifter;
         const auto r = x - kd * (ln2 / shortTableSize);
-        const auto p = (1.0 + r) + (r * r) * (0.5 + r * (1.0 / 6.0));
+        const auto p = estrin<4> (r, [] (size_t k) { return inverseFactorials[k]; });
         const auto k = bitsOf (shifted) - bitsOf (expShifter);
         const auto j = k & (std::uint64_t) (shortTableSize - 1);
         // k - j is 256 n; shifted by 44 it is n in the exponent field.
-        return fromBits (shortTableBits (j) + ((k - j) << 44)) * p;
+        return fromBits (gather (shortExpTable.bits, j) + ((k - j) << 44)) * p;
     }
 
     static constexpr int shortTableSize = 256;
-    static constexpr double ln2 = 0.69314718055994530942;
     static constexpr double shortScaleToTable = (double) shortTableSize / ln2;
 
     /** 2^(j/256), j = 0..255, each rounded to double, as bits. */
@@ -48,17 +49,11 @@ struct WrightOmega
         ShortExpTable() noexcept
         {
             for (int j = 0; j < shortTableSize; ++j)
-                bits[(size_t) j] = fast_math_detail::bitsOf (std::exp2 ((double) j / shortTableSize));
+                bits[(size_t) j] = bitsOf (std::exp2 ((double) j / shortTableSize));
         }
         std::array<std::uint64_t, shortTableSize> bits {};
     };
     static inline const ShortExpTable shortExpTable {};
-
-    static std::uint64_t shortTableBits (std::uint64_t j) noexcept { return shortExpTable.bits[j]; }
-    static LaneBits2 shortTableBits (LaneBits2 j) noexcept
-    {
-        return LaneBits2 { shortExpTable.bits[j[0]], shortExpTable.bits[j[1]] };
-    }
 
 
     /** The cubic's range: below it omega3 is 0, above it x - ln x. */

@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "dsp/math/Lanes2.h"
+#include "dsp/math/Lanes.h"
 #include "dsp/math/WrightOmega.h"
 #include "dsp/wdf/CoupledSourceNetwork.h"
 #include "dsp/wdf/elements/Diode.h"

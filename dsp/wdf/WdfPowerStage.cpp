@@ -39,7 +39,7 @@ void WdfPowerStage::updateFilters()
     bandLowPass.setCutoff (params.outputLowPassHz, 10000.0);
     bandHighPass.setCutoff (params.outputHighPassHz, 100000.0);
     presenceHighPass.setCutoff (params.presenceHz, 100000.0);
-    dcHighPass.setCutoff (12.0, 100000.0);
+    dcHighPass.setCutoff (Params::dcBlockerHz, 100000.0);
     attackCoeff = onePoleCoefficient (params.sagAttackMs, sampleRate);
     releaseCoeff = onePoleCoefficient (params.sagReleaseMs, sampleRate);
 }

@@ -51,6 +51,37 @@ public:
         double outputHighPassHz = 42.0;
         double presenceHz = 2400.0;
         double outputLevel = 1.0;
+
+        // Fixed for every model. The clipper's parts, as the schematic above labels them.
+        static constexpr double sourceResistanceOhm = 12000.0;    // Rs
+        static constexpr double couplingCapacitanceF = 47.0e-9;   // C
+        static constexpr double loadResistanceOhm = 100000.0;     // RL
+        static constexpr double diodeSaturationCurrentA = 2.5e-8; // Is of each diode of the pair
+        static constexpr double diodeThermalVoltageV = 0.27;      // Vt, a few junctions in series
+        static constexpr double dcBlockerHz = 12.0;               // the output's DC blocker
+
+        // The loop's fitted shape: the share of the output fed back, the part of it the
+        // presence shelf takes away, and the input's makeup for the feedback
+        // (1 + 0.65 feedback), voiced against the amplifier's response.
+        static constexpr double feedbackShare = 0.55;
+        static constexpr double shelfFeedbackCut = 0.55;
+        static constexpr double presenceScale = 0.65;
+        static constexpr double feedbackMakeup = 0.65;
+        static constexpr double expansionScale = 0.15; // of the odd term before the clipper
+        static constexpr double limiterSlope = 2.2;    // the soft limiter's gain at 0, over its limit
+
+        // The sag envelope's target: the limited output's size, scaled, up to a ceiling that
+        // keeps the supply floor within reach (a fit to the rectifier's recovery).
+        static constexpr double sagTargetGain = 1.15;
+        static constexpr double sagCeiling = 1.5;
+
+        // Stability bounds: the supply never falls below this factor (the loop divides by
+        // it; -5.19 dB of sag at most), the limit never below this (the limiter's slope
+        // divides by it), and neither the loop's value nor the fed-back memory can run away.
+        static constexpr double supplyFloor = 0.55;
+        static constexpr double smallestLimit = 0.2;
+        static constexpr double loopLimit = 16.0;
+        static constexpr double feedbackMemoryLimit = 3.0;
     };
 
     WdfPowerStage();
@@ -125,13 +156,14 @@ private:
     double sampleRate = 48000.0;
     double presence = 0.0;
 
-    Source source { 12000.0 };
-    Capacitor capacitor { 47.0e-9, 48000.0 };
+    Source source { Params::sourceResistanceOhm };
+    Capacitor capacitor { Params::couplingCapacitanceF, 48000.0 };
     SourceBranch sourceBranch { source, capacitor };
-    Resistor load { 100000.0 };
+    Resistor load { Params::loadResistanceOhm };
     SourceSide sourceSide { sourceBranch }; // keeps the clipper in phase, the feedback negative
     ClipperNetwork clipperNetwork { sourceSide, load };
-    wdft::DiodePairT<double, ClipperNetwork> diodePair { clipperNetwork, 2.5e-8, 0.27 };
+    wdft::DiodePairT<double, ClipperNetwork> diodePair { clipperNetwork, Params::diodeSaturationCurrentA,
+                                                         Params::diodeThermalVoltageV };
 
     // The tree above sets the resistances; the waves are evaluated in closed form on these.
     CoupledSourceNetwork<double> clipper {};
@@ -146,30 +178,6 @@ private:
     // The sag reading is 20 log10 of the state's supply factor, taken when it is asked for.
     LoopState<double> state;
 };
-namespace power_stage_detail
-{
-// std::clamp, std::min, std::max and std::isfinite, and the same comparisons lane by lane.
-inline double clampTo (double x, double low, double high) noexcept { return std::clamp (x, low, high); }
-inline double smallerOf (double a, double b) noexcept { return std::min (a, b); }
-inline double largerOf (double a, double b) noexcept { return std::max (a, b); }
-inline double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
-inline double choose (bool condition, double ifTrue, double ifFalse) noexcept { return condition ? ifTrue : ifFalse; }
-
-using math::Lanes2;
-using math::lanes2;
-inline Lanes2 clampTo (Lanes2 x, double low, double high) noexcept
-{
-    return x < lanes2 (low) ? lanes2 (low) : (lanes2 (high) < x ? lanes2 (high) : x);
-}
-inline Lanes2 smallerOf (Lanes2 a, double b) noexcept { return lanes2 (b) < a ? lanes2 (b) : a; }
-inline Lanes2 largerOf (Lanes2 a, double b) noexcept { return a < lanes2 (b) ? lanes2 (b) : a; }
-inline Lanes2 finiteOrZero (Lanes2 x) noexcept { return math::abs (x) <= lanes2 (1.7976931348623157e308) ? x : lanes2 (0.0); }
-template <typename Mask>
-inline Lanes2 choose (Mask condition, double ifTrue, double ifFalse) noexcept
-{
-    return condition ? lanes2 (ifTrue) : lanes2 (ifFalse);
-}
-} // namespace power_stage_detail
 
 
 template <typename Sample>
@@ -178,32 +186,33 @@ VELMORA_FORCE_INLINE Sample WdfPowerStage::step (LoopState<Sample>& s, const Cou
 {
     using std::abs;
     using math::abs;
-    using namespace power_stage_detail;
+    using math::clamp, math::finiteOrZero, math::max, math::min, math::select;
+    using P = Params;
     x = finiteOrZero (x);
 
-    const auto supply = clampTo (1.0 - params.sagDepth * s.sagEnvelope, 0.55, 1.0);
+    const auto supply = clamp (1.0 - params.sagDepth * s.sagEnvelope, P::supplyFloor, 1.0);
     s.supply = supply;
     const auto limit = supply * params.headroom;
     // The two divisions by supply terms are taken as reciprocals here, off the feedback
     // loop's chain of dependent operations, which sets this stage's cost.
     const auto invSupply = 1.0 / supply;
     // Half the limiter's slope meets twice the clipped voltage: the same bits, one product sooner.
-    const auto halfLimiterSlope = 0.5 * (2.2 / largerOf (limit, 0.2));
+    const auto halfLimiterSlope = 0.5 * (P::limiterSlope / max (limit, P::smallestLimit));
 
     // Less feedback above the presence corner lifts the treble. The loop is
     // (input - fed (memory - shelfAmount shelf)) / supply with the shelf affine in the
     // memory (its filter's wave is known), so it is gathered into loopOffset - loopGain
     // memory: all but one product and a sum come off the loop's path.
     const auto shelf = presenceHighPass.responseAt (s.presenceWave);
-    const auto fed = 0.55 * params.feedback;
-    const auto shelfAmount = 0.55 * 0.65 * presence;
-    const auto loopOffset = ((1.0 + 0.65 * params.feedback) * params.drive * x + fed * shelfAmount * shelf.offset) * invSupply;
+    const auto fed = P::feedbackShare * params.feedback;
+    const auto shelfAmount = P::shelfFeedbackCut * P::presenceScale * presence;
+    const auto loopOffset = ((1.0 + P::feedbackMakeup * params.feedback) * params.drive * x + fed * shelfAmount * shelf.offset) * invSupply;
     const auto loopGain = fed * (1.0 - shelfAmount * shelf.gain) * invSupply;
     const auto loop = loopOffset - loopGain * s.feedbackMemory;
     presenceHighPass.advance (s.feedbackMemory, s.presenceWave);
-    const auto v = clampTo (loop, -16.0, 16.0);
+    const auto v = clamp (loop, -P::loopLimit, P::loopLimit);
 
-    const auto sourceVoltage = v + 0.15 * params.expansion * v * abs (v) / (abs (v) + 1.0);
+    const auto sourceVoltage = v + P::expansionScale * params.expansion * v * abs (v) / (abs (v) + 1.0);
     const auto waves = network.reflectWithResistiveShunt (sourceVoltage, s.couplingWave);
     const auto fromDiodes = decltype (diodePair)::reflect (waves.towardsRoot, diodes);
     const auto twiceClipped = network.twiceScatteredWithResistiveShunt (waves, fromDiodes, s.couplingWave);
@@ -218,11 +227,11 @@ VELMORA_FORCE_INLINE Sample WdfPowerStage::step (LoopState<Sample>& s, const Cou
     bandLowPass.advance (highResponse.at (limited), s.bandLowWave);
     bandHighPass.advance (limited, s.bandHighWave);
 
-    const auto target = smallerOf (1.15 * abs (limited), 1.5);
-    const auto c = choose (target > s.sagEnvelope, attackCoeff, releaseCoeff);
+    const auto target = min (P::sagTargetGain * abs (limited), P::sagCeiling);
+    const auto c = select (target > s.sagEnvelope, attackCoeff, releaseCoeff);
     s.sagEnvelope = (1.0 - c) * target + c * s.sagEnvelope;
 
-    s.feedbackMemory = clampTo (banded, -3.0, 3.0);
+    s.feedbackMemory = clamp (banded, -P::feedbackMemoryLimit, P::feedbackMemoryLimit);
 
     return finiteOrZero (params.outputLevel * dcHighPass.processWith (banded, s.dcWave));
 }

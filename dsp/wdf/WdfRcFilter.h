@@ -4,6 +4,7 @@
 #include "dsp/UsableSampleRate.h"
 #include <cmath>
 
+#include "dsp/math/MathConstants.h"
 #include "dsp/wdf/elements/WdfElements.h"
 
 namespace amp_dsp::wdf
@@ -60,7 +61,7 @@ public:
     void setCutoff (double frequencyHz, double resistanceOhm)
     {
         const auto limitedHz = std::clamp (frequencyHz, Layout::minimumCutoffHz, 0.45 * sampleRate);
-        const auto capacitance = std::max (1.0 / (2.0 * pi * limitedHz * resistanceOhm), 1.0e-12);
+        const auto capacitance = std::max (1.0 / (2.0 * math::pi * limitedHz * resistanceOhm), 1.0e-12);
         const auto resistance = std::max (resistanceOhm, 10.0);
 
         if constexpr (Layout::capacitorFirst)
@@ -123,8 +124,6 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
 private:
-    static constexpr double pi = 3.14159265358979323846;
-
     using Resistor = wdft::ResistorT<double>;
     using Capacitor = wdft::CapacitorT<double>;
     using Series = std::conditional_t<Layout::capacitorFirst,

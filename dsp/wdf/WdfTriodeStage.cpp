@@ -16,12 +16,12 @@ void WdfTriodeStage::setParams (const Params& newParams)
 {
     params = newParams;
     curveHeadroom = -1.0;
-    source.setResistanceValue (std::max (params.sourceResistance, 1000.0));
-    couplingCapacitor.setCapacitanceValue (std::max (params.couplingCapacitance, 1.0e-10));
-    gridLeak.setResistanceValue (std::max (params.gridResistance, 47000.0));
-    gridCapacitor.setCapacitanceValue (std::max (params.gridCapacitance, 1.0e-11));
-    couplingHighPass.setCutoff (params.outputHighPassHz, 100000.0);
-    shelfHighPass.setCutoff (params.shelfHighPassHz, 100000.0);
+    source.setResistanceValue (std::max (params.sourceResistance, Params::smallestSourceResistanceOhm));
+    couplingCapacitor.setCapacitanceValue (std::max (params.couplingCapacitance, Params::smallestCouplingCapacitanceF));
+    gridLeak.setResistanceValue (std::max (params.gridResistance, Params::smallestGridResistanceOhm));
+    gridCapacitor.setCapacitanceValue (std::max (params.gridCapacitance, Params::smallestGridCapacitanceF));
+    couplingHighPass.setCutoff (params.outputHighPassHz, Params::highPassResistanceOhm);
+    shelfHighPass.setCutoff (params.shelfHighPassHz, Params::highPassResistanceOhm);
     updateGridRecursion();
 }
 
@@ -64,7 +64,7 @@ VELMORA_FORCE_INLINE void WdfTriodeStage::followHeadroom (double headroom, math:
 {
     // The headroom only moves while the tremolo pulses: rebuild the curve's limits (and
     // the tanh of its rest offset) only when it changed.
-    const auto limitedHeadroom = std::clamp (headroom, 0.55, 1.15);
+    const auto limitedHeadroom = std::clamp (headroom, Params::lowestHeadroom, Params::highestHeadroom);
     if (limitedHeadroom != curveHeadroom)
     {
         curve = TriodeTransferCurve::make (limitedHeadroom, params.positiveSwing, params.negativeSwing,

@@ -51,6 +51,24 @@ public:
         double drive = 1.0;
         double shelfHighPassHz = 140.0;
         double shelfMix = 0.25;
+
+        // Fixed for every model: the grid-current diode (one junction) and the high-passes'
+        // resistor, as the schematic above has them.
+        static constexpr double gridDiodeSaturationCurrentA = 1.0e-9;
+        static constexpr double gridDiodeThermalVoltageV = 0.11;
+        static constexpr double highPassResistanceOhm = 100000.0;
+
+        // Bounds that keep odd values from breaking the stage: the smallest parts the
+        // network takes, the largest source voltage (the grid's diode then conducts
+        // hard; beyond it omega leaves its accurate range), and the headroom's range, so
+        // that no tremolo setting can make the curve's limits zero or lift them far.
+        static constexpr double smallestSourceResistanceOhm = 1000.0;
+        static constexpr double smallestCouplingCapacitanceF = 1.0e-10;
+        static constexpr double smallestGridResistanceOhm = 47000.0;
+        static constexpr double smallestGridCapacitanceF = 1.0e-11;
+        static constexpr double sourceVoltageLimit = 24.0;
+        static constexpr double lowestHeadroom = 0.55;
+        static constexpr double highestHeadroom = 1.15;
     };
 
     WdfTriodeStage();
@@ -61,7 +79,7 @@ public:
     void prepare (double newSampleRate);
     void reset() noexcept;
 
-    /** headroom scales both output limits; it is held to 0.55..1.15. */
+    /** headroom scales both output limits; it is held to Params::lowestHeadroom..highestHeadroom. */
     double processSample (double x, double headroom) noexcept;
 
     /** processSample over a span of samples (in place), sample n at the headroom
@@ -154,7 +172,7 @@ private:
     {
         if (! std::isfinite (x))
             x = 0.0;
-        return std::clamp (x * params.inputGain, -24.0, 24.0);
+        return std::clamp (x * params.inputGain, -Params::sourceVoltageLimit, Params::sourceVoltageLimit);
     }
 
     /** The treble shelf on the grid voltage: the drive into the plate curve. */
@@ -180,7 +198,8 @@ private:
     SourceSide sourceSide { sourceBranch }; // the grid follows the input's polarity
     GridNetwork gridNetwork { sourceSide, gridNode };
     // Grid current: conducts when the grid swings positive.
-    wdft::DiodeT<double, GridNetwork> gridDiode { gridNetwork, 1.0e-9, 0.11 };
+    wdft::DiodeT<double, GridNetwork> gridDiode { gridNetwork, Params::gridDiodeSaturationCurrentA,
+                                                 Params::gridDiodeThermalVoltageV };
 
     // The tree above sets the resistances; the waves are evaluated as this recursion.
     TriodeGridRecursion<double> gridRecursion {};

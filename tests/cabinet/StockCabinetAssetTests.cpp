@@ -1,12 +1,16 @@
-// The three embedded cabinet WAVs: header fields and the shared sample properties, checked
-// on the very bytes the plug-in carries.
+// The three embedded cabinet WAVs: header fields, the shared sample properties and the
+// voicing, checked on the very bytes the plug-in carries.
 #include "dsp/cabinet/IRDecoder.h"
 #include "dsp/cabinet/StockCabinets.h"
+#include "support/CabinetResponse.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 using namespace amp_dsp;
 
@@ -27,6 +31,31 @@ double sampleAt (const juce::uint8* bytes, int index)
         v -= 0x1000000;
     return v / 8388608.0;
 }
+
+std::vector<double> stockSamples (int index)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (getStockIR (index).data);
+    std::vector<double> samples (2048);
+    for (int i = 0; i < 2048; ++i)
+        samples[(size_t) i] = sampleAt (bytes, i);
+    return samples;
+}
+
+constexpr auto unbounded = std::numeric_limits<double>::infinity();
+
+/** What each cabinet is voiced to, beyond what all three share. */
+struct Voicing
+{
+    int index;
+    double lowBumpMinDb, lowBumpMaxDb, lowBumpMinHz, lowBumpMaxHz; // the largest value in 70 to 160 Hz
+    bool presenceRegion;                                          // +5 to +10 dB over half an octave in 2 to 5 kHz
+};
+
+const Voicing voicings[] = {
+    { 0, -unbounded, 2.0, 0.0, unbounded, true },   // open back: no box resonance
+    { 1, -unbounded, 2.0, 0.0, unbounded, false },  // open back; a softer presence, see below
+    { 2, 3.0, 6.0, 90.0, 120.0, true },             // the closed box's resonance
+};
 } // namespace
 
 TEST (StockCabinets, TableNamesAndIndexFallback)
@@ -108,4 +137,70 @@ TEST (StockCabinets, DecodeInPlaceSampleForSample)
         for (int i = 0; i < 2048; ++i)
             ASSERT_FLOAT_EQ (ir.buffer.getSample (0, i), (float) sampleAt (b, i));
     }
+}
+
+// Figures as a guitarist reads a measured cabinet: 1/6-octave smoothed, against the
+// 250 Hz to 1 kHz average.
+TEST (StockCabinets, VoicedLikeGuitarCabinets)
+{
+    std::vector<cabinet_test::SmoothedResponse> responses;
+    std::vector<cabinet_test::CabinetFigures> figures;
+    for (int index = 0; index < 3; ++index)
+    {
+        responses.emplace_back (stockSamples (index), 48000.0);
+        figures.push_back (cabinet_test::measureCabinet (responses.back()));
+    }
+
+    std::printf ("%-18s %6s %6s %8s %13s %18s %9s %7s %6s %6s %6s %6s %6s\n", "cabinet", "40 Hz", "60 Hz", "40-80",
+                 "low bump", "presence, width", "narrowest", "8 kHz", "top", "body", "vocal", "bright", "air");
+    for (int index = 0; index < 3; ++index)
+    {
+        const auto& f = figures[(size_t) index];
+        std::printf ("%-18s %6.1f %6.1f %5.1f/oc %5.1f @%4.0f Hz %5.1f @%4.0f %4.2f oc %6.2f oc %7.1f %6.1f %6.1f %6.1f %6.1f %6.1f\n",
+                     getStockIR (index).displayName.toRawUTF8(), f.at40, f.at60, f.fall40To80, f.lowBumpDb, f.lowBumpHz, f.presenceDb,
+                     f.presenceHz, f.presenceOctaves, juce::jmin (f.narrowestPeakOctaves, 9.99), f.at8k, f.topBelowMaximum, f.lowMids, f.upperMids, f.brightness, f.air);
+    }
+
+    for (const auto& voicing : voicings)
+    {
+        const auto& f = figures[(size_t) voicing.index];
+        SCOPED_TRACE (getStockIR (voicing.index).displayName);
+        // Lows: a roll-off of 12 to 24 dB per octave below about 80 Hz that keeps falling.
+        EXPECT_LE (f.at40, -15.0);
+        EXPECT_GE (f.fall40To80, 12.0);
+        EXPECT_LE (f.fall40To80, 24.0);
+        EXPECT_GE (f.shallowestBelow70, 6.0) << "a shelf below 70 Hz";
+        EXPECT_GE (f.lowBumpDb, voicing.lowBumpMinDb);
+        EXPECT_LE (f.lowBumpDb, voicing.lowBumpMaxDb);
+        EXPECT_GE (f.lowBumpHz, voicing.lowBumpMinHz);
+        EXPECT_LE (f.lowBumpHz, voicing.lowBumpMaxHz);
+        if (voicing.presenceRegion)
+        {
+            EXPECT_GE (f.presenceDb, 5.0);
+            EXPECT_LE (f.presenceDb, 10.0);
+            EXPECT_GE (f.presenceOctaves, 0.5);
+        }
+        EXPECT_GE (f.narrowestPeakOctaves, 1.0 / 3.0) << "a spike";
+        EXPECT_GE (f.topBelowMaximum, 15.0);
+    }
+
+    const auto& ceramic = figures[0];
+    const auto& alnico = figures[1];
+    const auto& closed = figures[2];
+    // The open ceramic is the brightest and most forward.
+    EXPECT_GT (ceramic.brightness, alnico.brightness + 2.0);
+    EXPECT_GT (ceramic.brightness, closed.brightness + 2.0);
+    EXPECT_GT (ceramic.air, juce::jmax (alnico.air, closed.air) + 2.0);
+    // The alnico is smooth and vocal: its softest presence, its voice in 1 to 2 kHz.
+    EXPECT_LT (alnico.presenceDb, juce::jmin (ceramic.presenceDb, closed.presenceDb) - 1.0);
+    EXPECT_GT (alnico.upperMids, alnico.brightness + 1.0);
+    EXPECT_LT (ceramic.upperMids, ceramic.brightness);
+    // The closed 4x12 is thick (the most body) and tight (the steepest fall below its bump).
+    EXPECT_GT (closed.lowMids, juce::jmax (ceramic.lowMids, alnico.lowMids) + 1.0);
+    EXPECT_GT (closed.fall40To80, juce::jmax (ceramic.fall40To80, alnico.fall40To80) + 2.0);
+
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            EXPECT_GT (cabinet_test::SmoothedResponse::rmsDifference (responses[(size_t) a], responses[(size_t) b], 80.0, 8000.0), 1.5)
+                << getStockIR (a).displayName << " sounds like " << getStockIR (b).displayName;
 }

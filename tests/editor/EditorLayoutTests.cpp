@@ -54,22 +54,37 @@ TEST_F (EditorLayout, WindowOpensAt940By560AndIsResizable)
 TEST_F (EditorLayout, HeaderAndCabinetControlsSitAtTheirRectangles)
 {
     const ExpectedBounds expected[] = {
-        { "oversampling:caption", { 650, 8, 270, 14 } },
-        { "os_factor", { 650, 24, 90, 26 } },
-        { "os_mode", { 748, 24, 172, 26 } },
+        { "oversampling:caption", { 650, 38, 270, 14 } },
+        { "os_factor", { 650, 10, 90, 26 } },
+        { "os_mode", { 748, 10, 172, 26 } },
         { "ir_a_stock", { 30, 446, 190, 26 } },
         { "ir_a:load", { 30, 478, 190, 26 } },
-        { "ir_a:status", { 30, 508, 230, 20 } },
+        { "ir_a:status", { 30, 508, 300, 20 } },
         { "ir_blend:caption", { 330, 444, 280, 16 } },
         { "ir_blend", { 330, 460, 280, 38 } },
         { "cab_bypass", { 340, 502, 122, 26 } },
         { "ir_phase_invert", { 478, 502, 122, 26 } },
         { "ir_b_stock", { 720, 446, 190, 26 } },
         { "ir_b:load", { 720, 478, 190, 26 } },
-        { "ir_b:status", { 680, 508, 230, 20 } },
+        { "ir_b:status", { 610, 508, 300, 20 } },
     };
     for (const auto& e : expected)
         expectBounds (*editor, e);
+}
+
+TEST_F (EditorLayout, TheHeaderControlsShareOneCentreLineClearOfTheSubtitle)
+{
+    // The preset bar, the oversampling boxes and the sag meter's trough (painted, at 500, 12,
+    // 130, 22) sit on the title's centre line; the captions under them on the subtitle's.
+    const auto sagTroughCentre = 12 + 22 / 2;
+    for (const char* id : { "preset:bar", "os_factor", "os_mode" })
+        EXPECT_EQ (control<juce::Component> (id).getBounds().getCentreY(), sagTroughCentre) << id;
+
+    const auto& caption = control<juce::Label> ("oversampling:caption");
+    EXPECT_EQ (caption.getBounds().getCentreY(), 36 + 18 / 2);
+
+    // The preset bar stays above the subtitle's row, which ends before the sag meter.
+    EXPECT_LE (control<juce::Component> ("preset:bar").getBottom(), 36);
 }
 
 TEST_F (EditorLayout, SixModelKnobsThenFiveUtilityKnobsInTheirSlots)
@@ -102,7 +117,7 @@ TEST_F (EditorLayout, SixModelKnobsThenFiveUtilityKnobsInTheirSlots)
     int controlsInAmplifierPanel = 0;
     for (auto* child : editor->getChildren())
     {
-        if (child->getY() >= 76 && child->getBottom() <= 274)
+        if (child->isVisible() && child->getY() >= 76 && child->getBottom() <= 274) // the closed tuner aside
         {
             ++controlsInAmplifierPanel;
             EXPECT_EQ (dynamic_cast<juce::Button*> (child), nullptr) << child->getComponentID();
@@ -122,12 +137,12 @@ TEST_F (EditorLayout, CaptionsStatusLinesAndValueBoxesHaveTheirStyles)
         bool bold;
         juce::Justification justification;
     } labels[] = {
-        { "oversampling:caption", 0xff9aa5b1, 10.5f, true, juce::Justification::centredLeft },
-        { "ir_blend:caption", 0xff9aa5b1, 10.5f, true, juce::Justification::centred },
-        { "ir_a:status", 0xff95a3b3, 11.0f, false, juce::Justification::centredLeft },
-        { "ir_b:status", 0xff95a3b3, 11.0f, false, juce::Justification::centredRight },
-        { "clean_volume:caption", 0xfff2e8d5, 11.5f, true, juce::Justification::centred },
-        { "input_gain:caption", 0xffffffff, 11.5f, true, juce::Justification::centred },
+        { "oversampling:caption", 0xff9aa5b1, 12.0f, true, juce::Justification::centredLeft },
+        { "ir_blend:caption", 0xff9aa5b1, 12.0f, true, juce::Justification::centred },
+        { "ir_a:status", 0xff95a3b3, 12.0f, false, juce::Justification::centredLeft },
+        { "ir_b:status", 0xff95a3b3, 12.0f, false, juce::Justification::centredRight },
+        { "clean_volume:caption", 0xfff2e8d5, 12.0f, true, juce::Justification::centred },
+        { "input_gain:caption", 0xffffffff, 12.0f, true, juce::Justification::centred },
     };
     for (const auto& l : labels)
     {
@@ -234,7 +249,7 @@ TEST_F (ModelRow, NoModelControlsLeavesTheRowEmpty)
 {
     auto editor = makeEditor ({});
     for (auto* child : editor->getChildren())
-        EXPECT_FALSE (child->getY() >= 76 && child->getBottom() <= 274) << child->getComponentID();
+        EXPECT_FALSE (child->isVisible() && child->getY() >= 76 && child->getBottom() <= 274) << child->getComponentID();
     EXPECT_NE (editor->findChildWithID ("input_gain"), nullptr);
 }
 } // namespace editor_test

@@ -2,6 +2,7 @@
 
 #include "EditorFixture.h"
 #include "MessagePump.h"
+#include "ui/MeterScale.h"
 
 namespace editor_test
 {
@@ -41,12 +42,75 @@ protected:
     }
 };
 
-TEST_F (EditorMeters, SitBesideTheInputAndOutputKnobs)
+TEST_F (EditorMeters, SitOutsideTheInputAndOutputKnobsClearOfWhatTheyDraw)
 {
-    const auto input = control<juce::Component> ("input_gain").getBounds();
-    const auto output = control<juce::Component> ("output_level").getBounds();
-    EXPECT_TRUE (input.contains (meter ("input_meter").getBounds()));
-    EXPECT_TRUE (output.contains (meter ("output_meter").getBounds()));
+    const juce::Rectangle<int> utilityPanel { 16, 286, 908, 118 };
+    const std::pair<const char*, const char*> meters[] = { { "input_meter", "input_gain" }, { "output_meter", "output_level" } };
+    for (const auto& [meterId, knobId] : meters)
+    {
+        const auto bounds = meter (meterId).getBounds();
+        EXPECT_TRUE (utilityPanel.contains (bounds)) << meterId;
+        EXPECT_GE (bounds.getHeight(), 100) << meterId; // taller than the 76 of the knob's slot
+
+        auto& knob = control<juce::Slider> (knobId);
+        const auto layout = knob.getLookAndFeel().getSliderLayout (knob);
+        const auto knobArea = layout.sliderBounds.withSizeKeepingCentre (juce::jmin (layout.sliderBounds.getWidth(), layout.sliderBounds.getHeight()),
+                                                                          layout.sliderBounds.getHeight());
+        EXPECT_FALSE (bounds.intersects (knobArea + knob.getPosition())) << meterId;
+        EXPECT_FALSE (bounds.intersects (layout.textBoxBounds + knob.getPosition())) << meterId;
+
+        auto& caption = control<juce::Label> (juce::String (knobId) + ":caption");
+        const auto captionText = caption.getBounds().withSizeKeepingCentre (
+            juce::roundToInt (caption.getFont().getStringWidthFloat (caption.getText())), caption.getHeight());
+        EXPECT_FALSE (bounds.intersects (captionText)) << meterId;
+    }
+}
+
+TEST_F (EditorMeters, ThePeakReadingHoldsTheHighestPeakUntilClicked)
+{
+    auto& input = meter ("input_meter");
+    EXPECT_EQ (input.getPeakText(), "-inf dB");
+
+    play (0.5f, 0.25f);
+    input.refresh (0.05);
+    EXPECT_EQ (input.getPeakText(), "-6.0 dB"); // the louder channel
+
+    play (0.1f, 0.1f);
+    input.refresh (0.05);
+    EXPECT_EQ (input.getPeakText(), "-6.0 dB");
+
+    const juce::Point<float> centre { input.getWidth() / 2.0f, input.getHeight() / 2.0f };
+    input.mouseDown (mouseEventAt (input, centre, centre));
+    EXPECT_EQ (input.getPeakText(), "-inf dB");
+
+    play (0.1f, 0.1f, 1.5f);
+    input.refresh (0.05);
+    EXPECT_EQ (input.getPeakText(), "+3.5 dB");
+}
+
+TEST_F (EditorMeters, BarsFollowTheScaleAndUnlitLampsShow)
+{
+    auto& input = meter ("input_meter");
+    const auto image = renderComponent (input, 2.0f); // at rest
+    const auto bar = input.getBarArea (0);
+    const auto x = juce::roundToInt (2.0f * bar.getCentreX());
+
+    // An unlit lamp stands out from the panel around it: its rim is lighter than the panel.
+    const auto rim = image.getPixelAt (x, 1);
+    const auto panel = image.getPixelAt (juce::roundToInt (2.0f * bar.getRight()) + 2, 2);
+    EXPECT_GT (rim.getPerceivedBrightness() - panel.getPerceivedBrightness(), 0.15f) << hex (rim) << " on " << hex (panel);
+
+    // A steady -6 dBFS peak reaches the -6 mark, and an RMS 3 dB lower stops short of it.
+    play (0.5f, 0.5f);
+    input.refresh (0.05);
+    const auto lit = renderComponent (input, 2.0f);
+    int top = -1;
+    for (int y = juce::roundToInt (2.0f * bar.getY()); y < juce::roundToInt (2.0f * bar.getBottom()) && top < 0; ++y)
+        if (const auto c = lit.getPixelAt (x, y); c.getSaturation() > 0.3f && c.getBrightness() > 0.2f) // a bar, not a grey mark
+            top = y;
+    const auto markY = 2.0f * (bar.getBottom() - bar.getHeight() * amp_ui::meterDeflection (-6.0f));
+    EXPECT_NEAR ((float) top, markY, 4.0f); // the mark and the hold line (3 rows here) lie over the bar's top
+    EXPECT_GT (bar.getHeight(), 75.0f);
 }
 
 TEST_F (EditorMeters, ALeftOnlySignalShowsOnlyOnTheLeft)

@@ -19,7 +19,7 @@ namespace
     int sagBarWidth (const juce::Image& image)
     {
         int width = 0;
-        while (width < 140 && image.getPixelAt (500 + width, 33) == accent)
+        while (width < 140 && image.getPixelAt (500 + width, 23) == accent)
             ++width;
         return width;
     }
@@ -59,9 +59,34 @@ TEST_F (EditorPainting, SagBarGrowsFromTheLeftWithSagAndClampsAtBothEnds)
         EXPECT_EQ (sagBarWidth (image), c.barWidth) << c.sagDb << " dB";
         if (c.barWidth < 130)
         {
-            EXPECT_EQ (hex (image.getPixelAt (500 + c.barWidth, 33)), hex (trough)) << c.sagDb << " dB";
+            // Past the bar the track shows; its first pixel is the track's outline.
+            EXPECT_EQ (hex (image.getPixelAt (500 + juce::jmax (2, c.barWidth), 23)), hex (trough)) << c.sagDb << " dB";
         }
     }
+}
+
+TEST_F (EditorPainting, AtRestTheSagMeterShowsItsTrackTicksAndReading)
+{
+    ampEditor().setSagReading ([] { return 0.0f; });
+    const auto image = render (2.0f);
+    const juce::Colour headerBand { 0xff0f1115 };
+
+    // The track's outline stands out from the header band (the trough alone did not: 1.2 to 1).
+    const auto outline = image.getPixelAt (2 * 500, 2 * 23);
+    EXPECT_GT (outline.getPerceivedBrightness() - headerBand.getPerceivedBrightness(), 0.2f) << hex (outline);
+
+    // A tick at each 0.5 dB, here the one at -1 dB, two ninths along; between ticks the trough.
+    const auto tickX = juce::roundToInt (2.0f * (500.0f + 130.0f * 2.0f / 9.0f));
+    const auto tick = image.getPixelAt (tickX, 2 * 32);
+    EXPECT_GT (tick.getPerceivedBrightness() - trough.getPerceivedBrightness(), 0.15f) << hex (tick);
+    EXPECT_EQ (hex (image.getPixelAt (tickX + 12, 2 * 32)), hex (trough));
+
+    // The reading sits at the right end of the caption line under the trough.
+    int readingPixels = 0;
+    for (int x = 2 * 590; x < 2 * 630; ++x)
+        for (int y = 2 * 38; y < 2 * 52; ++y)
+            readingPixels += image.getPixelAt (x, y).getPerceivedBrightness() > 0.4f ? 1 : 0;
+    EXPECT_GT (readingPixels, 40);
 }
 
 TEST_F (EditorPainting, SagMeterReadsTheProcessorByDefault)
@@ -96,7 +121,7 @@ TEST_F (EditorPainting, BackgroundHeaderLampAndPanelsHaveTheThemeColours)
         { "utility outline", { 31, 700 }, 0xff303642 },
         { "cabinet panel", { 40, 960 }, 0xff100f0e },
         { "cabinet outline", { 32, 960 }, 0xff353c48 },
-        { "meter trough", { 1250, 66 }, 0xff20242c },
+        { "meter trough", { 1250, 40 }, 0xff20242c },
     };
     for (const auto& c : cases)
         EXPECT_EQ (at (c.pixel.x, c.pixel.y), hex (juce::Colour (c.colour))) << c.what;
@@ -223,6 +248,26 @@ TEST_F (EditorPainting, ATitleTooLongForItsBoxEndsInAnEllipsis)
                 upperHalfLit = upperHalfLit || isBright (image.getPixelAt (x, y));
         EXPECT_EQ (! upperHalfLit, c.endsInDots) << c.title;
     }
+}
+
+TEST_F (EditorPainting, TheSubtitleEndsWholeBeforeTheSagMeter)
+{
+    // Its last word ends in "g", whose tail hangs below the baseline; dots of an ellipsis do not.
+    const auto image = render (2.0f);
+    const auto isText = [] (juce::Colour c) { return c.getBrightness() > 0.35f; };
+    int rightmost = -1;
+    for (int x = 2 * 52; x < 2 * 500; ++x)
+        for (int y = 2 * 36; y < 2 * 54; ++y)
+            if (isText (image.getPixelAt (x, y)))
+                rightmost = juce::jmax (rightmost, x);
+    EXPECT_LT (rightmost, 2 * 494);
+    EXPECT_GT (rightmost, 2 * 440); // the whole text, not a shortened one
+
+    bool descenderLit = false;
+    for (int x = rightmost - 14; x <= rightmost; ++x)
+        for (int y = 2 * 48; y < 2 * 53; ++y)
+            descenderLit = descenderLit || isText (image.getPixelAt (x, y));
+    EXPECT_TRUE (descenderLit);
 }
 
 TEST_F (EditorPainting, ModelTitleAndSubtitleWithItsThreeBullets)

@@ -2,7 +2,9 @@
 // display scale on top, and the size kept in the saved state.
 
 #include "EditorFixture.h"
+#include "ui/EditorScale.h"
 
+#include <limits>
 #include <map>
 
 namespace editor_test
@@ -89,22 +91,22 @@ TEST_F (EditorScaling, AFreeSizeFromTheHostKeepsTheAspectRatioWithinTheLimits)
     // largest scale that fits.
     editor->setSize (1500, 700);
     EXPECT_FLOAT_EQ (ampEditor().getContentScale(), 1.25f);
-    EXPECT_EQ (control<juce::Component> ("os_mode").getBoundsInParent(), juce::Rectangle<int> (935, 30, 215, 33));
+    EXPECT_EQ (control<juce::Component> ("os_mode").getBoundsInParent(), juce::Rectangle<int> (935, 12, 215, 33));
 }
 
 TEST_F (EditorScaling, TheSizeSurvivesSaveAndRestoreAndOpensTheNextEditor)
 {
-    editor->setSize (1410, 840);
+    editor->setSize (1175, 700); // fits the test screen with the host's frame
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
 
     CleanAmpProcessor restored;
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
-    EXPECT_FLOAT_EQ (restored.getEditorScale(), 1.5f);
+    EXPECT_FLOAT_EQ (restored.getEditorScale(), 1.25f);
 
     std::unique_ptr<juce::AudioProcessorEditor> reopened (restored.createEditorIfNeeded());
-    EXPECT_EQ (reopened->getWidth(), 1410);
-    EXPECT_EQ (reopened->getHeight(), 840);
+    EXPECT_EQ (reopened->getWidth(), 1175);
+    EXPECT_EQ (reopened->getHeight(), 700);
     restored.editorBeingDeleted (reopened.get());
     reopened.reset();
 
@@ -117,9 +119,75 @@ TEST_F (EditorScaling, TheSizeSurvivesSaveAndRestoreAndOpensTheNextEditor)
     xml->removeAttribute ("editorHeight");
     juce::AudioProcessor::copyXmlToBinary (*xml, old);
     restored.setStateInformation (old.getData(), (int) old.getSize());
-    EXPECT_FLOAT_EQ (restored.getEditorScale(), 1.5f); // nothing said, nothing changed
+    EXPECT_FLOAT_EQ (restored.getEditorScale(), 1.25f); // nothing said, nothing changed
     fresh.setStateInformation (old.getData(), (int) old.getSize());
     EXPECT_FLOAT_EQ (fresh.getEditorScale(), 1.0f);
+}
+
+TEST (EditorOpeningSize, ASavedSizeTooLargeForTheScreenIsLoweredToFitIt)
+{
+    using amp_ui::editor_scale::openingScale;
+    const juce::Rectangle<int> laptop { 0, 0, 1280, 720 };
+    const struct
+    {
+        float saved;
+        juce::Rectangle<int> userArea;
+        float opening;
+    } cases[] = {
+        { 2.0f, laptop, (720.0f - 96.0f) / 560.0f },          // the height limits a wide screen
+        { 2.0f, { 0, 0, 1024, 1280 }, (1024.0f - 16.0f) / 940.0f }, // the width limits a tall one
+        { 2.0f, { 1920, 40, 1280, 680 }, (680.0f - 96.0f) / 560.0f }, // a second screen, under a panel
+        { 1.0f, laptop, 1.0f },                                // what fits is kept
+        { 2.0f, { 0, 0, 3840, 2160 }, 2.0f },
+        { 2.0f, { 0, 0, 640, 480 }, 0.75f },                   // never below the smallest size
+        { 9.0f, { 0, 0, 3840, 2160 }, 2.0f },                  // a saved size outside the limits
+        { std::numeric_limits<float>::quiet_NaN(), laptop, 1.0f },
+        { 2.0f, {}, 2.0f },                                    // no display known
+    };
+    for (const auto& c : cases)
+    {
+        const auto scale = openingScale (c.saved, c.userArea);
+        EXPECT_FLOAT_EQ (scale, c.opening) << c.saved << " in " << c.userArea.toString();
+        if (scale > amp_ui::editor_scale::minimum && ! c.userArea.isEmpty())
+        {
+            const auto size = amp_ui::editor_scale::sizeAt (scale);
+            EXPECT_LE (size.getWidth(), c.userArea.getWidth()) << c.userArea.toString();
+            EXPECT_LE (size.getHeight(), c.userArea.getHeight()) << c.userArea.toString();
+        }
+    }
+}
+
+TEST (EditorOpeningSize, AnEditorSavedAt200PercentOpensOnTheScreenAndKeepsTheSavedSize)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto userArea = display->userArea;
+
+    CleanAmpProcessor processor;
+    processor.setEditorScale (2.0f); // 1880 x 1120, more than the test screen
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    EXPECT_LE (editor->getWidth(), userArea.getWidth());
+    EXPECT_LE (editor->getHeight(), userArea.getHeight());
+    EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 940.0 / 560.0, 0.005);
+    EXPECT_GE (editor->getWidth(), 705);
+
+    // Everything the user reaches for lies inside the window: the output knob, the cabinet
+    // section, the resize corner.
+    auto& ampEditor = dynamic_cast<amp_ui::AmpEditorBase&> (*editor);
+    for (const char* id : { "output_level", "ir_b:load", "ir_b:status" })
+    {
+        auto* control = editor->findChildWithID (id);
+        ASSERT_NE (control, nullptr) << id;
+        EXPECT_TRUE (editor->getLocalBounds().contains (control->getBoundsInParent())) << id;
+    }
+    ASSERT_NE (ampEditor.resizableCorner, nullptr);
+    EXPECT_TRUE (editor->getLocalBounds().contains (ampEditor.resizableCorner->getBounds()));
+
+    // The screen chose this size, not the user: a state saved now still opens at 200 % where it fits.
+    EXPECT_FLOAT_EQ (processor.getEditorScale(), 2.0f);
+    editor->setSize (1175, 700); // the user's own choice is kept
+    EXPECT_FLOAT_EQ (processor.getEditorScale(), 1.25f);
+    processor.editorBeingDeleted (editor.get());
 }
 
 TEST_F (EditorScaling, TheHostDisplayScaleComesOnTopOfTheUsersSize)

@@ -293,13 +293,14 @@ TEST_F (IrSlotHandling, ADroppedFileThatIsNotAWavLeavesThePreviousIRPlaying)
 }
 
 // A host that has not prepared the plug-in yet (or a Standalone without an audio device)
-// leaves a chosen file unbuilt: the line says so rather than giving the previous IR's figures.
-TEST_F (EditorFixture, AChosenFileReadsLoadingUntilItsIRIsBuilt)
+// leaves a chosen file unbuilt: the line says that it waits for audio, rather than giving the
+// previous IR's figures or promising a load that is not under way.
+TEST_F (EditorFixture, AChosenFileWaitsForAudioUntilTheHostPreparesThePlugIn)
 {
     ImpulseFile impulse ("later.wav");
     const auto status = [this] { return control<juce::Label> ("ir_a:status").getText(); };
     processor.getIRLoader().requestFileIR (Slot::A, impulse.file);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return status() == "IR A: later.wav (loading)"; }, 2000)) << status();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return status() == "IR A: later.wav (waiting for audio)"; }, 2000)) << status();
 
     processor.prepareToPlay (48000.0, 512);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return status() == "IR A: later.wav (48000 Hz, 5 ms)"; }, 3000)) << status();
@@ -347,6 +348,103 @@ TEST_F (IrSlotHandling, ArrowsStepThroughTheStockCabinetsWhenTheSlotHasOne)
     click ("ir_a:previous");
     EXPECT_EQ (juce::roundToInt (stockA.convertFrom0to1 (stockA.getValue())), 2);
     waitForStatusRefresh (Slot::A, "IR A: 4x12 Closed Heavy (48000 Hz)");
+}
+
+TEST_F (IrSlotHandling, WhileAFilePlaysTheStockBoxShowsItAndNoCabinet)
+{
+    ImpulseFile impulse ("room.wav");
+    auto& boxA = control<amp_ui::CabinetChoiceBox> ("ir_a_stock");
+    auto& boxB = control<amp_ui::CabinetChoiceBox> ("ir_b_stock");
+    EXPECT_EQ (boxA.getText(), "1x12 Open Ceramic");
+
+    drop (impulse.file, { 100, 460 });
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return boxA.getText() == "User: room.wav"; }, 2000)) << boxA.getText();
+    EXPECT_EQ (boxA.getSelectedId(), 0); // nothing ticked in its menu
+    EXPECT_EQ (boxA.getNumItems(), 3);
+    EXPECT_EQ (boxA.getItemText (0), "1x12 Open Ceramic"); // the parameter's order, unchanged
+    EXPECT_EQ (boxB.getText(), "1x12 Open Alnico");
+    EXPECT_EQ (boxB.getSelectedId(), 2);
+
+    // A long name keeps its start and its extension.
+    const auto longName = impulse.sibling ("Celestion G12M Greenback 1960A SM57 off-axis cap edge 2in.wav");
+    drop (longName, { 100, 460 });
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return boxA.getText().startsWith ("User: Cel"); }, 2000)) << boxA.getText();
+    EXPECT_TRUE (boxA.getText().endsWith (" 2in.wav")) << boxA.getText(); // the end of the name, not only its extension
+    EXPECT_TRUE (boxA.getText().containsChar ((juce::juce_wchar) 0x2026)) << boxA.getText();
+}
+
+TEST_F (IrSlotHandling, ChoosingAnyCabinetWhileAFilePlaysGoesBackToThatCabinet)
+{
+    ImpulseFile impulse ("room.wav");
+    auto& box = control<amp_ui::CabinetChoiceBox> ("ir_a_stock");
+    const struct
+    {
+        int itemId;
+        const char* cabinet;
+    } choices[] = {
+        { 1, "1x12 Open Ceramic" }, // the one the parameter holds, shown before the file
+        { 3, "4x12 Closed Heavy" },
+    };
+    for (const auto& choice : choices)
+    {
+        drop (impulse.file, { 100, 460 });
+        waitForStatusRefresh (Slot::A, "IR A: room.wav (48000 Hz, 5 ms)");
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return box.getSelectedId() == 0; }, 2000));
+        ASSERT_NE (processor.getIRLoader().getEmbeddedIR (Slot::A), nullptr);
+
+        box.chooseItem (choice.itemId);
+        EXPECT_EQ (filePath (Slot::A), juce::String()) << choice.cabinet;
+        EXPECT_EQ (processor.getIRLoader().getEmbeddedIR (Slot::A), nullptr) << choice.cabinet;
+        auto& stock = parameter ("ir_a_stock");
+        EXPECT_EQ (juce::roundToInt (stock.convertFrom0to1 (stock.getValue())), choice.itemId - 1) << choice.cabinet;
+        EXPECT_EQ (box.getText(), choice.cabinet);
+        EXPECT_EQ (box.getSelectedId(), choice.itemId);
+        waitForStatusRefresh (Slot::A, juce::String ("IR A: ") + choice.cabinet + " (48000 Hz)");
+
+        // The saved state names the cabinet, without the file or its copy.
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute ("irAPath"), juce::String()) << choice.cabinet;
+        for (auto* copy : xml->getChildWithTagNameIterator ("EMBEDDED_IR"))
+            EXPECT_NE (copy->getStringAttribute ("slot"), "A") << choice.cabinet;
+    }
+
+    // The arrow keys choose as the menu does: down from a file shown goes to the first cabinet.
+    parameter ("ir_a_stock").setValueNotifyingHost (0.0f); // the first cabinet, so no parameter changes
+    drop (impulse.file, { 100, 460 });
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return box.getSelectedId() == 0; }, 2000));
+    EXPECT_TRUE (box.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (filePath (Slot::A), juce::String());
+    EXPECT_EQ (box.getSelectedId(), 1);
+
+    // With a stock cabinet playing, choosing the shown one asks for nothing new.
+    ASSERT_TRUE (processor.getIRLoader().waitForPendingLoads (2000));
+    box.chooseItem (1);
+    EXPECT_FALSE (processor.getIRLoader().isLoading (Slot::A));
+}
+
+TEST_F (IrSlotHandling, ALongFileNameLosesItsMiddleSoThatRateAndLengthStay)
+{
+    ImpulseFile impulse ("short.wav");
+    const auto longName = impulse.sibling ("Celestion G12M Greenback 1960A SM57 off-axis cap edge 2in.wav");
+    drop (longName, { 100, 460 });
+    auto& status = control<juce::Label> ("ir_a:status");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return status.getText().endsWith ("(48000 Hz, 5 ms)"); }, 2000)) << status.getText();
+
+    const auto text = status.getText();
+    EXPECT_TRUE (text.startsWith ("IR A: Celest")) << text;
+    EXPECT_TRUE (text.containsChar ((juce::juce_wchar) 0x2026)) << text;
+    const auto textWidth = status.getBorderSize().subtractedFrom (status.getLocalBounds()).getWidth();
+    // Fitted: squeezed sideways no more than a little, never cut at its end.
+    EXPECT_GE (status.getMinimumHorizontalScale(), 0.85f);
+    EXPECT_LE (status.getFont().getStringWidthFloat (text) * status.getMinimumHorizontalScale(), (float) textWidth) << text;
+    EXPECT_TRUE (status.getTooltip().contains (longName.getFullPathName())) << status.getTooltip();
+
+    // A name that fits is shown whole.
+    drop (impulse.file, { 100, 460 });
+    waitForStatusRefresh (Slot::A, "IR A: short.wav (48000 Hz, 5 ms)");
 }
 
 TEST_F (IrSlotHandling, LevelMatchShowsItsGainAndIsKeptInTheState)

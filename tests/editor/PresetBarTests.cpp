@@ -2,11 +2,16 @@
 
 #include "EditorFixture.h"
 #include "MessagePump.h"
+#include "plugin/CleanFactoryPresets.h"
+#include "support/UnansweredFifo.h"
 #include "ui/presets/PresetBar.h"
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace editor_test
 {
@@ -106,7 +111,7 @@ protected:
 
 TEST_F (PresetBarTest, SitsInTheHeaderBetweenTitleAndSagMeter)
 {
-    EXPECT_EQ (bar().getBounds(), juce::Rectangle<int> (252, 9, 238, 24));
+    EXPECT_EQ (bar().getBounds(), juce::Rectangle<int> (252, 11, 238, 24));
     EXPECT_TRUE (bar().isVisible());
     for (const char* id : { "preset:previous", "preset:name", "preset:next", "preset:save" })
     {
@@ -147,7 +152,11 @@ TEST_F (PresetBarTest, ArrowsAndMenuLoadPresets)
     click ("preset:next");
     EXPECT_EQ (bar().getShownName(), "Sparkling Clean");
     EXPECT_EQ (processor.getPresetName(), "Sparkling Clean");
-    EXPECT_FLOAT_EQ (plain ("clean_volume"), 3.0f);
+    const auto& presets = cleanFactoryPresets();
+    const auto sparkling = std::find_if (presets.begin(), presets.end(), [] (const auto& p) { return p.name == "Sparkling Clean"; });
+    ASSERT_NE (sparkling, presets.end());
+    for (const auto& setting : sparkling->settings)
+        EXPECT_FLOAT_EQ (plain (setting.parameterId), setting.value) << setting.parameterId;
     click ("preset:previous");
     click ("preset:previous");
     EXPECT_EQ (processor.getPresetName(), "Country Chime"); // wrapped round to the last
@@ -236,6 +245,56 @@ TEST_F (PresetBarTest, ABadPresetFileShowsAMessageAndChangesNothing)
     EXPECT_EQ (processor.getPresetName(), "Default");
 }
 
+TEST_F (PresetBarTest, APresetThatCannotBeLoadedIsGreyedInTheMenuWithItsReason)
+{
+    const auto folder = presetFile ("x").getParentDirectory();
+    folder.createDirectory();
+    presetFile ("Fine").replaceWithText ("<KESTRUNE_STATE><PARAM id="); // listed; found bad only when loaded
+    const auto latin1Name = folder.getFullPathName().toStdString() + "/Caf\xe9.vcpreset";
+    ASSERT_EQ (mknod (latin1Name.c_str(), S_IFREG | 0644, 0), 0);
+    const UnansweredFifo pipe (presetFile ("Pipe"));
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (presetFile ("Zeros"), true));
+
+    const struct
+    {
+        juce::String name;
+        const char* reason; // empty: listed as loadable
+    } cases[] = {
+        { "Fine", "" },
+        { "Caf" + juce::String::charToString (0xfffd), "its file name is not valid UTF-8" },
+        { "Pipe", "not a regular file" },
+        { "Zeros", "not a regular file" },
+    };
+
+    click ("preset:name");
+    const auto& menu = log->menus.back().first;
+    for (const auto& c : cases)
+    {
+        std::optional<juce::PopupMenu::Item> found;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text == c.name || it.getItem().text.startsWith (c.name + " ("))
+                found = it.getItem();
+        ASSERT_TRUE (found.has_value()) << c.name;
+        EXPECT_EQ (found->isEnabled, juce::String (c.reason).isEmpty()) << found->text;
+        EXPECT_TRUE (found->text.contains (c.reason)) << found->text;
+    }
+    EXPECT_FALSE (pipe.hadToRelease());
+}
+
+TEST_F (PresetBarTest, AProjectNamingAPipeAsItsPresetOpensItsEditor)
+{
+    presetFile ("x").getParentDirectory().createDirectory();
+    const UnansweredFifo pipe (presetFile ("Stuck"));
+    processor.setPresetName ("Stuck");
+
+    closeEditor();
+    editor.reset (processor.createEditorIfNeeded()); // reads the current preset to compare with it
+    EXPECT_EQ (bar().getShownName(), "Stuck *"); // a preset that cannot be read is never equal
+    click ("preset:next");
+    EXPECT_EQ (processor.getPresetName(), "Default"); // the arrows step on from its place
+    EXPECT_FALSE (pipe.hadToRelease());
+}
+
 TEST_F (PresetBarTest, TheSystemWindowsSaveConfirmAndCloseWithTheEditor)
 {
     // A bare Xvfb has no window manager; its harmless errors would end the process.
@@ -264,6 +323,9 @@ TEST_F (PresetBarTest, TheSystemWindowsSaveConfirmAndCloseWithTheEditor)
     typeAndPress (openAlertWindow(), "Typed In A Window");
     ASSERT_TRUE (pumpMessagesUntil ([] { return openAlertWindow() != nullptr && openAlertWindow()->getTextEditor ("name") == nullptr; }, 3000));
     EXPECT_EQ (presetFile ("Typed In A Window").loadFileAsString(), before);
+    // Drawn as the editor is, without the framework's question mark.
+    EXPECT_EQ (openAlertWindow()->getAlertType(), juce::MessageBoxIconType::NoIcon);
+    EXPECT_EQ (&openAlertWindow()->getLookAndFeel(), &editor->getLookAndFeel());
     openAlertWindow()->exitModalState (1);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return presetFile ("Typed In A Window").loadFileAsString() != before; }, 3000));
 

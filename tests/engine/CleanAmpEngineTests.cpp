@@ -1,5 +1,5 @@
-// The engine frame: knob laws and ramps, channel handling, guards and the freeze of the
-// reverb, through the engine's own interface.
+// The engine frame: knob ramps, channel handling, guards and the freeze of the reverb,
+// through the engine's own interface.
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -8,7 +8,6 @@
 
 #include "EngineTestSignals.h"
 #include "dsp/engine/CleanAmpEngine.h"
-#include "dsp/engine/CleanAmpLaws.h"
 
 namespace
 {
@@ -62,21 +61,6 @@ double rms (const std::vector<float>& x, size_t from, size_t to)
 }
 } // namespace
 
-TEST (CleanAmpLaws, KnobExtremes)
-{
-    using namespace amp_dsp::clean_laws;
-    EXPECT_DOUBLE_EQ (volumeGain (0.0), 0.1);
-    EXPECT_DOUBLE_EQ (volumeGain (1.0), 4.9);
-    EXPECT_DOUBLE_EQ (brightWeight (0.0), 0.3);
-    EXPECT_DOUBLE_EQ (brightWeight (1.0), 0.0);
-    EXPECT_DOUBLE_EQ (reverbMix (1.0), 0.85);
-    EXPECT_LE (reverbMix (0.0034), reverbFreezeMix);
-    EXPECT_DOUBLE_EQ (tremoloLevel (1.0, 1.0), 0.18);
-    EXPECT_DOUBLE_EQ (tremoloHeadroom (1.0, 1.0), 0.86);
-    EXPECT_DOUBLE_EQ (tremoloLevel (0.0, 1.0), 1.0);
-    EXPECT_DOUBLE_EQ (tremoloHeadroom (0.0, 1.0), 1.0);
-}
-
 TEST_F (EngineFixture, SetParameterLimitsValuesAndIgnoresUnknownKnobs)
 {
     engine.setParameter (CleanAmpEngine::volume, 1.7f);
@@ -88,7 +72,6 @@ TEST_F (EngineFixture, SetParameterLimitsValuesAndIgnoresUnknownKnobs)
     engine.setParameter (6, 0.9f);
     for (const auto knob : { CleanAmpEngine::bass, CleanAmpEngine::reverb, CleanAmpEngine::tremSpeed, CleanAmpEngine::tremIntensity })
         EXPECT_EQ (engine.getKnobTarget (knob), untouched.getKnobTarget (knob));
-    EXPECT_STREQ (engine.getEngineName(), "chowdsp_wdf (Velmora Clean)");
 }
 
 TEST_F (EngineFixture, EachKnobRampsOverItsOwnLengthAndAnUnchangedKnobNeverRestarts)

@@ -1,6 +1,8 @@
 // The power stage: the supply sag's time constants and floor, the presence shelf and
 // its negative feedback, and a stereo pair run against two single ones.
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -133,37 +135,70 @@ TEST (PowerStage, NonFiniteInputIsTakenAsSilence)
 }
 
 // Two stages run as a pair must give exactly what each gives alone: with the clippers'
-// lanes conducting together, on opposite sides and one idle, with different component
-// values, through non-finite input and into hard
-// clipping, where the diodes leave the range every lane shares.
-TEST (PowerStage, APairRunIsTwoSingleRunsBitForBit)
+// lanes conducting together, on opposite sides and one idle, with the second stage other
+// in any one of its values (so that a pair run which took the first stage's value for both
+// lanes shows), at another presence or rate, through non-finite input and into hard
+// clipping, where the diodes leave the range every lane shares. The pair runs in uneven
+// calls and is then continued sample by sample, so each stage must also hand its state back.
+TEST (PowerStage, APairRunInUnevenCallsIsTwoSingleRunsBitForBit)
 {
-    auto otherValues = amp_dsp::clean_circuit::powerStage();
-    otherValues.drive *= 1.7;
-    otherValues.headroom *= 0.8;
+    const auto model = amp_dsp::clean_circuit::powerStage();
     struct Case
     {
+        std::string name;
+        WdfPowerStage::Params second;
+        double secondScale, level, secondPresence, secondRate;
+    };
+    std::vector<Case> cases = {
+        { "same values, same signal shape", model, 0.7, 1.0, 0.6, 192000.0 },
+        { "same values, inverted signal", model, -1.0, 1.0, 0.6, 192000.0 },
+        { "one side quiet", model, 0.01, 3.0, 0.6, 192000.0 },
+        { "other presence", model, 1.0, 3.0, 0.3, 192000.0 },
+        { "other rate", model, 1.0, 3.0, 0.6, 96000.0 },
+    };
+    struct Field
+    {
         const char* name;
-        WdfPowerStage::Params first, second;
-        double secondScale, level;
+        double WdfPowerStage::Params::*value;
     };
-    const Case cases[] = {
-        { "same values, same signal shape", amp_dsp::clean_circuit::powerStage(), amp_dsp::clean_circuit::powerStage(), 0.7, 1.0 },
-        { "same values, inverted signal", amp_dsp::clean_circuit::powerStage(), amp_dsp::clean_circuit::powerStage(), -1.0, 1.0 },
-        { "one side quiet", amp_dsp::clean_circuit::powerStage(), amp_dsp::clean_circuit::powerStage(), 0.01, 3.0 },
-        { "different values, hard drive", amp_dsp::clean_circuit::powerStage(), otherValues, 1.0, 40.0 },
-    };
+    using P = WdfPowerStage::Params;
+    const Field fields[] = { { "drive", &P::drive },
+                             { "headroom", &P::headroom },
+                             { "expansion", &P::expansion },
+                             { "feedback", &P::feedback },
+                             { "sagDepth", &P::sagDepth },
+                             { "sagAttackMs", &P::sagAttackMs },
+                             { "sagReleaseMs", &P::sagReleaseMs },
+                             { "outputLowPassHz", &P::outputLowPassHz },
+                             { "outputHighPassHz", &P::outputHighPassHz },
+                             { "presenceHz", &P::presenceHz },
+                             { "outputLevel", &P::outputLevel } };
+    static_assert (sizeof (P) == sizeof (fields) / sizeof (Field) * sizeof (double), "a case for every value");
+    for (const auto& field : fields)
+    {
+        auto other = model;
+        other.*field.value *= 1.3;
+        cases.push_back ({ std::string ("other ") + field.name + ", hard drive", other, 1.0, 40.0, 0.6, 192000.0 });
+    }
+
     for (const auto& c : cases)
     {
         WdfPowerStage pairFirst, pairSecond, aloneFirst, aloneSecond;
-        for (auto* stage : { &pairFirst, &aloneFirst, &pairSecond, &aloneSecond })
+        for (auto* stage : { &pairFirst, &aloneFirst })
         {
-            stage->setParams (stage == &pairFirst || stage == &aloneFirst ? c.first : c.second);
+            stage->setParams (model);
             stage->prepare (192000.0);
             stage->setPresence (0.6);
         }
+        for (auto* stage : { &pairSecond, &aloneSecond })
+        {
+            stage->setParams (c.second);
+            stage->prepare (c.secondRate);
+            stage->setPresence (c.secondPresence);
+        }
 
-        const auto x = engine_test::plucks (192000.0, 6000, 110.0, c.level);
+        // Two plucks, so the sag envelope both rises and recovers.
+        const auto x = engine_test::plucks (192000.0, 14000, 110.0, c.level);
         std::vector<double> first (x.begin(), x.end()), second (x.size());
         for (size_t n = 0; n < x.size(); ++n)
             second[n] = c.secondScale * (double) x[n];
@@ -176,11 +211,20 @@ TEST (PowerStage, APairRunIsTwoSingleRunsBitForBit)
             expectedFirst[n] = aloneFirst.processSample (first[n]);
             expectedSecond[n] = aloneSecond.processSample (second[n]);
         }
-        WdfPowerStage::processPair (pairFirst, pairSecond, first.data(), second.data(), first.size());
+        const auto pairEnd = x.size() - 2000;
+        for (size_t start = 0, span = 1; start < pairEnd; start += span, span = span % 53 + 1)
+            WdfPowerStage::processPair (pairFirst, pairSecond, first.data() + start, second.data() + start,
+                                        std::min (span, pairEnd - start));
+        for (size_t n = pairEnd; n < x.size(); ++n)
+        {
+            first[n] = pairFirst.processSample (first[n]);
+            second[n] = pairSecond.processSample (second[n]);
+        }
         for (size_t n = 0; n < x.size(); ++n)
         {
             ASSERT_EQ (first[n], expectedFirst[n]) << c.name << ", sample " << n;
             ASSERT_EQ (second[n], expectedSecond[n]) << c.name << ", sample " << n;
         }
+        EXPECT_EQ (pairSecond.getSagReadingDb(), aloneSecond.getSagReadingDb()) << c.name;
     }
 }

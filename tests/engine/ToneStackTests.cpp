@@ -198,8 +198,9 @@ TEST (ToneStack, FixedMidIgnoresTheMidPositionAndDcGivesNoOutput)
     EXPECT_NEAR (last, 0.0, 1.0e-6) << "a constant input leaves nothing once the capacitors charged";
 }
 
-// The closed form over spans, for one stack and for a pair, against processSample through
-// the element tree, sample by sample, to the last bit.
+// The closed form over spans, for one stack and for a pair, in uneven calls and then
+// continued sample by sample, against processSample through the element tree, sample by
+// sample, to the last bit.
 TEST (ToneStack, SpansAndPairRunsAreTheElementTreeBitForBit)
 {
     auto otherCircuit = WdfPassiveToneStack::Params {};
@@ -249,12 +250,25 @@ TEST (ToneStack, SpansAndPairRunsAreTheElementTreeBitForBit)
             spanned.push_back ((double) x[n]);
             second.push_back (-0.6 * (double) x[n]);
         }
-        for (size_t start = 0, span = 1; start < x.size(); start += span, span = span % 37 + 1)
+        // Then sample by sample, so each stack must have its state back from the spans.
+        const auto spansEnd = x.size() - 600;
+        for (size_t start = 0, span = 1; start < spansEnd; start += span, span = span % 37 + 1)
         {
-            const auto length = std::min (span, x.size() - start);
+            const auto length = std::min (span, spansEnd - start);
             WdfPassiveToneStack::processPair (pairFirst, pairSecond, first.data() + start, second.data() + start, length,
                                               firstPositions.data() + start, secondPositions.data() + start);
             spanFirst.process (spanned.data() + start, length, firstPositions.data() + start);
+        }
+        for (size_t n = spansEnd; n < x.size(); ++n)
+        {
+            const auto& p = firstPositions[n];
+            const auto& q = secondPositions[n];
+            pairFirst.setPositions (p.bass, p.mid, p.treble);
+            spanFirst.setPositions (p.bass, p.mid, p.treble);
+            pairSecond.setPositions (q.bass, q.mid, q.treble);
+            first[n] = pairFirst.processSample (first[n]);
+            spanned[n] = spanFirst.processSample (spanned[n]);
+            second[n] = pairSecond.processSample (second[n]);
         }
         for (size_t n = 0; n < x.size(); ++n)
         {

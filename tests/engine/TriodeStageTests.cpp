@@ -106,8 +106,8 @@ TEST (TriodeStage, ShelfLiftsTheTrebleByUpToTheShelfMixAndHugeInputsStayBounded)
         ASSERT_LT (std::abs (y), 4.0);
 }
 
-// Two stages run as a pair, and one stage over spans, must give exactly what each gives
-// sample by sample: with the lanes on the same side of the curve and of the grid diode's
+// Two stages run as a pair, and one stage over spans, in uneven calls and then continued
+// sample by sample, must give exactly what each gives sample by sample throughout: with the lanes on the same side of the curve and of the grid diode's
 // knee and on opposite sides, with matching curves (shared lanes) and with different
 // component values (each lane its own diode constants and curve), through non-finite
 // input too.
@@ -156,12 +156,20 @@ TEST (TriodeStage, APairRunIsTwoSingleRunsBitForBit)
             second.push_back (c.secondScale * (double) x[n]);
             headrooms.push_back (headroomAt (n));
         }
-        for (size_t start = 0, span = 1; start < x.size(); start += span, span = span % 47 + 1)
+        // Then sample by sample, so each stage must have its state back from the spans.
+        const auto spansEnd = x.size() - 1000;
+        for (size_t start = 0, span = 1; start < spansEnd; start += span, span = span % 47 + 1)
         {
-            const auto length = std::min (span, x.size() - start);
+            const auto length = std::min (span, spansEnd - start);
             WdfTriodeStage::processPair (pairFirst, pairSecond, first.data() + start, second.data() + start, length,
                                          headrooms.data() + start, 1);
             spanFirst.process (spanned.data() + start, length, headrooms.data() + start, 1);
+        }
+        for (size_t n = spansEnd; n < x.size(); ++n)
+        {
+            first[n] = pairFirst.processSample (first[n], headrooms[n]);
+            second[n] = pairSecond.processSample (second[n], headrooms[n]);
+            spanned[n] = spanFirst.processSample (spanned[n], headrooms[n]);
         }
         for (size_t n = 0; n < x.size(); ++n)
         {

@@ -2,12 +2,15 @@
 // are not presets.
 
 #include "ScratchPresetFolder.h"
+#include "support/UnansweredFifo.h"
 #include "plugin/CleanAmpProcessor.h"
 #include "plugin/CleanFactoryPresets.h"
 #include "ui/presets/PresetFileNames.h"
 #include "ui/presets/PresetSession.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +72,59 @@ TEST (PresetNames, BecomeFileNamesInsideTheFolder)
 
     const auto longName = juce::String::repeatedString ("x", 300);
     EXPECT_EQ (amp_ui::presets::presetNameForFile (longName).length(), amp_ui::presets::maxPresetNameLength);
+}
+
+TEST (PresetNames, FileNameBytesThatAreNotUtf8BecomeReplacementCharacters)
+{
+    const juce::String replaced = juce::String::charToString (0xfffd);
+    const struct
+    {
+        const char* bytes;
+        juce::String text;
+        bool valid;
+    } cases[] = {
+        { "Clean", "Clean", true },
+        { "Caf\xc3\xa9 \xf0\x9f\x8e\xb8", juce::String::fromUTF8 ("Caf\xc3\xa9 \xf0\x9f\x8e\xb8"), true },
+        { "Caf\xe9", "Caf" + replaced, false },                       // Latin-1
+        { "\xe9.v", replaced + ".v", false },                         // a lead byte never takes plain ASCII
+        { "a\xe2\x82", "a" + replaced, false },                       // cut short: one character for the start
+        { "\xc0\xbc", replaced + replaced, false },                   // overlong '<'
+        { "\xed\xa0\x80x", replaced + replaced + replaced + "x", false }, // a surrogate
+        { "\xf4\x90\x80\x80", replaced + replaced + replaced + replaced, false }, // past U+10FFFF
+        { "\x80\xbf", replaced + replaced, false },                   // stray continuation bytes
+    };
+    for (const auto& c : cases)
+    {
+        const auto decoded = amp_ui::presets::textOfFileNameBytes (c.bytes, std::strlen (c.bytes));
+        EXPECT_EQ (decoded.text, c.text) << c.bytes;
+        EXPECT_EQ (decoded.isValidUtf8, c.valid) << c.bytes;
+    }
+}
+
+TEST_F (PresetFolder, ANameThatIsNotUtf8IsListedReadablyAndGreyed)
+{
+    ASSERT_TRUE (session.saveCurrent ("Good").succeeded());
+    scratch.writeUnderRawName ("Caf\xe9.vcpreset", "<KESTRUNE_STATE/>");
+    scratch.writeUnderRawName ("\xe9.vcpreset", "<KESTRUNE_STATE/>");
+    const auto replaced = juce::String::charToString (0xfffd);
+
+    const auto listing = library.list();
+    std::map<juce::String, amp_ui::presets::PresetEntry> users;
+    for (const auto& preset : listing.presets)
+        if (! preset.isFactory)
+            users[preset.name] = preset;
+
+    ASSERT_EQ (users.size(), 3u);
+    EXPECT_TRUE (users["Good"].isUsable());
+    for (const auto& name : { "Caf" + replaced, replaced })
+    {
+        ASSERT_EQ (users.count (name), 1u) << name;
+        const auto& entry = users[name];
+        EXPECT_FALSE (entry.isUsable()) << name;
+        EXPECT_TRUE (entry.problem.contains ("not valid UTF-8")) << entry.problem;
+        EXPECT_EQ (library.readState (entry).problem, entry.problem);
+        EXPECT_EQ (session.load (entry), entry.problem);
+    }
 }
 
 TEST_F (PresetFolder, NamesThatCannotBeUsedAreRefusedWithAReason)
@@ -228,6 +284,112 @@ TEST_F (PresetFolder, SavingOverALinkReplacesTheLinkNotTheFileItPointsTo)
     EXPECT_TRUE (outside.existsAsFile());
 }
 
+TEST_F (PresetFolder, AFileThatWouldHangOrExhaustTheReaderIsListedGreyedAndNeverRead)
+{
+    ASSERT_TRUE (session.saveCurrent ("Good").succeeded());
+    const auto folder = scratch.presetFolder();
+    const auto good = folder.getChildFile ("Good.vcpreset");
+    const auto link = [&] (const char* name, const juce::String& target)
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_EQ (::symlink (target.toRawUTF8(), file.getFullPathName().toRawUTF8()), 0) << name;
+        return file;
+    };
+
+    const UnansweredFifo pipe (folder.getChildFile ("Pipe.vcpreset"));
+    ASSERT_TRUE (pipe.wasMade());
+    const UnansweredFifo pipeBehindLink (scratch.root.getFile().getChildFile ("elsewhere.fifo"));
+    const auto huge = folder.getChildFile ("Huge Sparse.vcpreset");
+    ASSERT_TRUE (huge.create());
+    ASSERT_EQ (::truncate (huge.getFullPathName().toRawUTF8(), (off_t) 64 << 30), 0); // 64 GB, no blocks
+
+    const struct
+    {
+        juce::File file;
+        const char* problem;
+    } cases[] = {
+        { pipe.getFile(), "not a regular file" },
+        { link ("Piped.vcpreset", pipeBehindLink.getFile().getFullPathName()), "not a regular file" },
+        { link ("Zeros.vcpreset", "/dev/zero"), "not a regular file" },
+        { huge, "larger than 16 MB" },
+        { link ("Loop.vcpreset", folder.getChildFile ("Loop.vcpreset").getFullPathName()), "too many levels of symbolic links" },
+        { link ("Nowhere.vcpreset", folder.getChildFile ("gone").getFullPathName()), "its file is gone" },
+        { link ("Linked Good.vcpreset", good.getFullPathName()), "" },
+    };
+
+    setPlain (processor, "clean_treble", 3.3f);
+    const auto before = stateOf (processor);
+    const auto listing = library.list();
+    for (const auto& c : cases)
+    {
+        const auto name = c.file.getFileNameWithoutExtension();
+        const auto listed = std::find_if (listing.presets.begin(), listing.presets.end(),
+                                          [&] (const amp_ui::presets::PresetEntry& e) { return e.name == name; });
+        ASSERT_NE (listed, listing.presets.end()) << name;
+        EXPECT_TRUE (listed->problem.contains (c.problem)) << name << ": " << listed->problem;
+        EXPECT_EQ (listed->isUsable(), juce::String (c.problem).isEmpty()) << name;
+
+        // Become so after it was listed: the load looks again, and refuses without reading.
+        const amp_ui::presets::PresetEntry unchecked { name, false, -1, c.file, {} };
+        const auto problem = session.load (unchecked);
+        EXPECT_TRUE (problem.contains (c.problem)) << name << ": " << problem;
+        if (problem.isNotEmpty())
+        {
+            EXPECT_EQ (stateOf (processor), before) << name;
+        }
+    }
+    EXPECT_FALSE (pipe.hadToRelease());
+    EXPECT_FALSE (pipeBehindLink.hadToRelease());
+}
+
+TEST_F (PresetFolder, AFileTheLoadRefusedStaysGreyedUntilItChanges)
+{
+    const auto file = scratch.write ("Cut Short.vcpreset", textOf ("<KESTRUNE_STATE><PARAM id="));
+    const auto listed = *library.find ("Cut Short");
+    EXPECT_TRUE (listed.isUsable()); // its start looks like a preset
+    const auto problem = session.load (listed);
+    ASSERT_TRUE (problem.isNotEmpty());
+
+    EXPECT_EQ (library.find ("Cut Short")->problem, problem);
+
+    ASSERT_TRUE (session.saveCurrent ("Cut Short").succeeded()); // a good preset over it
+    EXPECT_TRUE (library.find ("Cut Short")->isUsable());
+    EXPECT_EQ (session.load (*library.find ("Cut Short")), "");
+}
+
+TEST_F (PresetFolder, AFileThatIsNoPresetByItsFirstBytesIsGreyedWithTheLoadsReason)
+{
+    const struct
+    {
+        const char* name;
+        const char* content;
+        bool greyed;
+    } cases[] = {
+        { "Words", "just some words, no markup", true },
+        { "Spaces Then Words", " \n\t words", true },
+        { "Other Root", "<?xml version=\"1.0\"?>\n<OTHER_PLUGIN irAPath=\"\"/>", true },
+        { "Longer Root", "<KESTRUNE_STATE_OLD/>", true },
+        { "Comment First", "<!-- mine --><KESTRUNE_STATE/>", false }, // the load decides
+        { "Declaration Only", "<?xml version=\"1.0\"?>", false },
+        { "Plain", "<KESTRUNE_STATE/>", false },
+    };
+    for (const auto& c : cases)
+    {
+        scratch.write (juce::String (c.name) + ".vcpreset", textOf (c.content));
+        const auto listed = library.find (c.name);
+        ASSERT_TRUE (listed.has_value()) << c.name;
+        EXPECT_EQ (listed->isUsable(), ! c.greyed) << c.name << ": " << listed->problem;
+        // Greyed or not, a load refuses exactly what the listing said.
+        const auto loadProblem = library.readState ({ listed->name, false, -1, listed->file, {} }).problem;
+        if (c.greyed)
+        {
+            EXPECT_EQ (listed->problem, loadProblem) << c.name;
+        }
+    }
+    scratch.write ("Empty.vcpreset", {});
+    EXPECT_EQ (library.find ("Empty")->problem, "the file is empty");
+}
+
 TEST_F (PresetFolder, AFileGoneSinceItWasListedIsRefused)
 {
     const auto file = scratch.write ("Gone.vcpreset", textOf ("<KESTRUNE_STATE/>"));
@@ -242,6 +404,6 @@ TEST_F (PresetFolder, AnUnreadableFileIsRefused)
         GTEST_SKIP() << "root reads files whatever their permissions";
     const auto file = scratch.write ("Locked.vcpreset", textOf ("<KESTRUNE_STATE/>"));
     chmod (file.getFullPathName().toRawUTF8(), 0);
-    EXPECT_EQ (session.load (*library.find ("Locked")), "the file cannot be read");
+    EXPECT_EQ (session.load (*library.find ("Locked")), "the file cannot be read: permission denied");
 }
 } // namespace preset_test

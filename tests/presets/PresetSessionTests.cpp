@@ -59,12 +59,13 @@ TEST_F (PresetLoading, AFactoryPresetSetsEveryParameterAndItsName)
 TEST_F (PresetLoading, TheMarkerShowsOnceAnySettingDiffersAndGoesOnReload)
 {
     load ("Warm Jazz");
-    setPlain ("clean_treble", 6.0f);
+    const auto presetTreble = plain ("clean_treble");
+    setPlain ("clean_treble", presetTreble + 3.0f);
     EXPECT_TRUE (session.currentSettingDiffers());
-    setPlain ("clean_treble", 2.4f); // back to the preset's value
+    setPlain ("clean_treble", presetTreble); // back to the preset's value
     EXPECT_FALSE (session.currentSettingDiffers());
 
-    setPlain ("ir_b_stock", 0.0f);
+    setPlain ("ir_b_stock", plain ("ir_b_stock") == 0.0f ? 1.0f : 0.0f);
     EXPECT_TRUE (session.currentSettingDiffers());
     load ("Warm Jazz");
     EXPECT_FALSE (session.currentSettingDiffers());
@@ -151,5 +152,24 @@ TEST_F (PresetLoading, PreviousAndNextStepThroughTheListAndWrapAround)
     processor.setPresetName ("Gone Elsewhere");
     EXPECT_EQ (session.neighbour (1)->name, "Default");
     EXPECT_EQ (session.neighbour (-1)->name, "Zed");
+}
+
+TEST_F (PresetLoading, TheArrowsPassOverAPresetThatCannotBeLoaded)
+{
+    ASSERT_TRUE (session.saveCurrent ("Alpha").succeeded());
+    scratch.writeUnderRawName ("Beta \xff.vcpreset", "<KESTRUNE_STATE/>"); // listed between the two, greyed
+    ASSERT_TRUE (session.saveCurrent ("Gamma").succeeded());
+
+    load ("Alpha");
+    EXPECT_EQ (session.neighbour (1)->name, "Gamma");
+    load ("Gamma");
+    EXPECT_EQ (session.neighbour (-1)->name, "Alpha");
+
+    // A project may name it as its preset: the arrows still step from its place.
+    const auto beta = juce::String ("Beta ") + juce::String::charToString (0xfffd);
+    processor.setPresetName (beta);
+    EXPECT_EQ (session.neighbour (1)->name, "Gamma");
+    EXPECT_EQ (session.neighbour (-1)->name, "Alpha");
+    EXPECT_TRUE (session.currentSettingDiffers());
 }
 } // namespace preset_test

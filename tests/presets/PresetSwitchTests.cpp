@@ -61,9 +61,9 @@ TEST (PresetSwitch, AddsNoClickToASteadyTone)
 {
     ScratchPresetFolder scratch;
     const std::pair<const char*, const char*> switches[] = {
-        { "Default", "Edge of Breakup" }, // 5 dB more drive, 16 dB less output
-        { "Sparkling Clean", "Dark Room" }, // both cabinets and both post filters change
-        { "Funk Rhythm", "Warm Jazz" },
+        { "Default", "Edge of Breakup" }, // twice the volume, 16.2 dB less output
+        { "Sparkling Clean", "Warm Jazz" }, // both cabinets and both post filters change
+        { "Funk Rhythm", "Dark Room" },
     };
 
     for (const auto& [from, to] : switches)

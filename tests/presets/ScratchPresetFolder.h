@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace preset_test
 {
 /** A scratch data folder for one test: XDG_DATA_HOME points at it while the test runs, so the
@@ -33,6 +38,20 @@ struct ScratchPresetFolder
         file.create(); // replaceWithData deletes the file for empty content
         file.appendData (content.getData(), content.getSize());
         return file;
+    }
+
+    /** A preset file whose name is these bytes, which need not be UTF-8 (a juce::File could
+        not name it). */
+    void writeUnderRawName (const std::string& rawName, const char* content) const
+    {
+        presetFolder().createDirectory();
+        const auto path = presetFolder().getFullPathName().toStdString() + "/" + rawName;
+        const auto fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0)
+        {
+            [[maybe_unused]] const auto written = ::write (fd, content, std::strlen (content));
+            ::close (fd);
+        }
     }
 };
 } // namespace preset_test

@@ -164,6 +164,16 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocatesFreesOrLocks)
               for (const char* name : { "Edge of Breakup", "Surf Spring" })
                   EXPECT_EQ (session.load (*session.getLibrary().find (name)), "");
           } },
+        { "tuner open: the input stage writes the tap",
+          [] (RealtimeProcessorFixture& f) { f.processor.getChain().getTunerTap().setOpen (true); } },
+        { "tuner open and muting the output, then unmuting",
+          [] (RealtimeProcessorFixture& f)
+          {
+              f.processor.getChain().getTunerTap().setOpen (true);
+              f.processor.setTunerMute (true);
+              f.processBlocks (10);
+              f.processor.setTunerMute (false);
+          } },
         { "release and process without prepare", [] (RealtimeProcessorFixture& f) { f.processor.releaseResources(); } },
         { "host bypass", [] (RealtimeProcessorFixture& f) { f.hostBypass = true; } },
         { "host bypass with a switch to 8x linear phase",

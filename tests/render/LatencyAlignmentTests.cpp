@@ -1,6 +1,8 @@
 // The bounce removes exactly the latency the plug-in reports and renders the tail, for any
 // block size, whether the latency is known at prepare time (VST3) or only after the first
-// block has run (LV2), or is re-reported a few blocks late. A pure delay stands in for the plug-in so that the result is exact.
+// block has run (LV2), or is re-reported a few blocks late, and whether the whole output fits
+// in what the bounce holds back while the latency settles or streams on past it. A pure delay
+// stands in for the plug-in so that the result is exact.
 
 #include "OfflineRender.h"
 
@@ -8,7 +10,7 @@
 
 namespace
 {
-enum class LatencyKnown { atPrepare, afterFirstBlock, afterThirdBlock };
+enum class LatencyKnown { atPrepare, afterFirstBlock, afterThirdBlock, afterTwoSeconds }; // of the tests' 8 kHz
 
 class DelayPlugin final : public juce::AudioPluginInstance
 {
@@ -34,7 +36,9 @@ public:
     using AudioPluginInstance::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
-        if (known == LatencyKnown::afterFirstBlock || (known == LatencyKnown::afterThirdBlock && ++blocksSeen >= 3))
+        samplesSeen += buffer.getNumSamples();
+        if (known == LatencyKnown::afterFirstBlock || (known == LatencyKnown::afterThirdBlock && ++blocksSeen >= 3)
+            || (known == LatencyKnown::afterTwoSeconds && samplesSeen > 16000))
             setLatencySamples (delay);
         nonRealtimeSeen = isNonRealtime();
         const auto length = (size_t) delay + 1;
@@ -71,6 +75,7 @@ private:
     std::vector<float> line;
     size_t position = 0;
     int blocksSeen = 0;
+    int samplesSeen = 0;
 };
 
 struct AlignmentCase
@@ -78,6 +83,7 @@ struct AlignmentCase
     int latency;
     int blockSize;
     LatencyKnown known;
+    int inputLength = 3000; // at 8 kHz; the bounce holds back the first second
 };
 
 class BounceAlignment : public ::testing::TestWithParam<AlignmentCase>
@@ -86,9 +92,8 @@ class BounceAlignment : public ::testing::TestWithParam<AlignmentCase>
 
 TEST_P (BounceAlignment, OutputLinesUpWithTheInputAndCarriesTheTail)
 {
-    const auto [latency, blockSize, known] = GetParam();
+    const auto [latency, blockSize, known, inputLength] = GetParam();
     constexpr double rate = 8000.0;
-    constexpr int inputLength = 3000;
 
     velmora_render::LoadedPlugin plugin;
     plugin.kind = velmora_render::PluginFormatKind::lv2; // asks the instance, not a VST3 component
@@ -123,6 +128,28 @@ INSTANTIATE_TEST_SUITE_P (LatenciesAndBlocks, BounceAlignment,
                                              AlignmentCase { 1200, 64, LatencyKnown::afterFirstBlock },
                                              AlignmentCase { 37, 1, LatencyKnown::afterFirstBlock },
                                              AlignmentCase { 2500, 4096, LatencyKnown::afterFirstBlock },
-                                             AlignmentCase { 300, 64, LatencyKnown::afterThirdBlock }));
+                                             AlignmentCase { 300, 64, LatencyKnown::afterThirdBlock },
+                                             AlignmentCase { 300, 64, LatencyKnown::afterThirdBlock, 30000 },
+                                             AlignmentCase { 513, 100, LatencyKnown::atPrepare, 20011 },
+                                             AlignmentCase { 2500, 4096, LatencyKnown::afterFirstBlock, 40000 },
+                                             AlignmentCase { 37, 1, LatencyKnown::afterFirstBlock, 12000 }));
+
+// Once the output streams it cannot be cut again: a latency reported that late is named in
+// the result instead of being applied silently to part of the file.
+TEST (BounceAlignment, ALatencyReportedAfterTheOutputBeganIsReported)
+{
+    constexpr double rate = 8000.0;
+    velmora_render::LoadedPlugin plugin;
+    plugin.kind = velmora_render::PluginFormatKind::lv2;
+    plugin.instance.reset (new DelayPlugin (40, LatencyKnown::afterTwoSeconds));
+
+    juce::AudioBuffer<float> input (2, 40000);
+    input.clear();
+    const auto result = velmora_render::renderOffline (plugin, input, rate, 512, { 2, 2 });
+
+    EXPECT_EQ (result.latencySamples, 0);
+    EXPECT_TRUE (result.warning.contains ("changed its latency from 0 to 40 samples")) << result.warning;
+    EXPECT_EQ (result.output.getNumSamples(), 40000 + (int) (0.25 * rate));
+}
 
 } // namespace

@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 class RenderPresets : public ::testing::Test
@@ -61,6 +64,39 @@ TEST_F (RenderPresets, ListShowsFactoryPresetsThenTheUsersWithTheirFolder)
         EXPECT_TRUE (run.messages.contains (expected)) << expected << "\n" << run.messages;
     EXPECT_TRUE (run.messages.contains (presets.getFullPathName())) << run.messages;
     EXPECT_LT (run.messages.indexOf ("Default"), run.messages.indexOf ("My Tone"));
+}
+
+TEST_F (RenderPresets, APresetThatCannotBeUsedIsMarkedAndRefusedWithoutBeingRead)
+{
+    ASSERT_EQ (::mkfifo (presets.getChildFile ("Pipe.vcpreset").getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (presets.getChildFile ("Zeros.vcpreset"), true));
+    const auto huge = presets.getChildFile ("Huge.vcpreset");
+    ASSERT_TRUE (huge.create());
+    ASSERT_EQ (::truncate (huge.getFullPathName().toRawUTF8(), (off_t) 64 << 30), 0); // sparse
+
+    const auto listed = runRenderer ({ "--list-presets" });
+    EXPECT_EQ (listed.exitCode, 0) << listed.messages;
+    const struct
+    {
+        const char* name;
+        const char* mark;
+    } cases[] = {
+        { "Pipe", "Pipe  (cannot be used: it is not a regular file" },
+        { "Zeros", "Zeros  (cannot be used: it is not a regular file" },
+        { "Huge", "Huge  (cannot be used: the file is larger than 16 MB" },
+        { "Broken", "Broken  (cannot be used: the file is not a preset" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE (listed.messages.contains (c.mark)) << c.mark << "\n" << listed.messages;
+
+        const auto run = runRenderer ({ "--quiet", "--preset", c.name, scratch.file ("in.wav").getFullPathName(),
+                                        scratch.file ("out.wav").getFullPathName() });
+        EXPECT_EQ (run.exitCode, 2) << c.name << ": " << run.messages;
+        EXPECT_TRUE (run.messages.contains (juce::String ("preset '") + c.name + "' cannot be used")) << run.messages;
+        EXPECT_FALSE (scratch.file ("out.wav").exists());
+    }
+    EXPECT_TRUE (listed.messages.contains ("  My Tone\n")) << listed.messages;
 }
 
 TEST_F (RenderPresets, APresetStartsTheRenderAndSetsApplyOnTop)

@@ -63,7 +63,8 @@ double parameterValueInState (const juce::File& stateFile, const juce::String& i
 /** The peak figure, in dBFS, of the renderer's summary line. */
 float peakInSummary (const RendererRun& run)
 {
-    return run.messages.fromLastOccurrenceOf ("peak ", false, false).getFloatValue();
+    // The sample peak ("..., peak 0.2 dBFS, RMS ..."), not the true peak later on the line.
+    return run.messages.fromLastOccurrenceOf ("samples, peak ", false, false).getFloatValue();
 }
 
 class RenderThroughBundle : public ::testing::Test

@@ -8,13 +8,23 @@ RendererRun runRenderer (const juce::StringArray& arguments)
 {
     juce::StringArray command { VELMORA_RENDER_EXE, "--quiet" };
     command.addArray (arguments);
+    return runProgram (command);
+}
 
+RendererRun runProgram (const juce::StringArray& command, int timeoutMs)
+{
     RendererRun run;
     juce::ChildProcess process;
     if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return run;
+    // The programs print far less than a pipe holds, so the wait comes first: a program that
+    // hangs is ended at the bound instead of holding the test.
+    const auto finished = process.waitForProcessToFinish (timeoutMs);
+    if (! finished)
+        process.kill();
     run.messages = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
+    if (! finished)
+        return run;
     run.exitCode = (int) process.getExitCode();
     return run;
 }

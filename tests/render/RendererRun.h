@@ -12,6 +12,11 @@ struct RendererRun
 
 RendererRun runRenderer (const juce::StringArray& arguments);
 
+/** One run of any program, `command` being its path and arguments; exit code -1 when it
+    was still running after `timeoutMs` and had to be ended. It may print at most what a
+    pipe holds (64 KB). */
+RendererRun runProgram (const juce::StringArray& command, int timeoutMs = 60000);
+
 /** A fresh folder for one test's files, removed afterwards. */
 struct ScratchFolder
 {

@@ -1,8 +1,12 @@
-// Synthesises the three built-in cabinet impulse responses: a short direct pulse
-// (its fall sets how dark the top is), decaying cabinet and speaker resonances (their
-// frequencies set the character), a slow negative lobe that removes DC (its length sets
-// how far the low end reaches), a fade to silence, then a level that puts the pulse
-// peak at 0.305 and the root-sum-square at exactly 0.65. Fully deterministic.
+// Synthesises the three built-in cabinet impulse responses: a short direct pulse (its
+// fall sets how far the top reaches) plus decaying cone break-up modes, through a voicing
+// cascade of analogue-style sections (the speaker's resonance and the roll-off below it, the
+// body and the presence), then a fade to silence and a slow negative lobe that removes the
+// last of the DC below the cabinet's range. The break-up weight is the free knob: with the
+// pulse peak held at 0.305 it sets the energy, so a bisection makes the root-sum-square
+// exactly 0.65. Fully deterministic.
+#include "CabgenCommandLine.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -22,7 +26,20 @@ constexpr double peakLevel = 0.305;
 constexpr double targetRootSumSquare = 0.65;
 constexpr double fullScale = 8388608.0;
 
-struct Resonance
+enum class Kind
+{
+    highPass,   // second order: the speaker's resonance, its Q the bump above the roll-off
+    highPass1,  // first order: an open back's cancellation or a closed box's leak
+    peak,       // bell, gain in dB
+};
+
+struct Section
+{
+    Kind kind;
+    double frequencyHz, q, gainDb;
+};
+
+struct BreakUpMode
 {
     double frequencyHz, amplitude, decayMs;
 };
@@ -31,19 +48,78 @@ struct CabinetDesign
 {
     const char* fileName;
     const char* displayName;
-    int pulseFall;                  // samples from the peak back to zero
-    int dcLobeEnd;                  // end sample of the DC-removing lobe
-    std::vector<Resonance> resonances;
+    int pulseFall;                  // samples from the pulse peak back to zero: the shorter, the brighter
+    std::vector<Section> sections;
+    std::vector<BreakUpMode> breakUp;
 };
 
+// Voicing, against the 250 Hz to 1 kHz average: both open backs fall 14 to 16 dB per octave
+// below 80 Hz with no bump; the ceramic dips a little at 650 Hz and has the forward presence
+// at 3.4 to 3.6 kHz and the brightest top; the alnico has a vocal hump at 1.3 kHz, a softer
+// presence at 2.5 kHz and an earlier top; the closed 4x12 has its box resonance near 110 Hz
+// above a steep fall, body near 190 Hz and its presence lower, near 2.3 kHz.
 const std::array<CabinetDesign, 3> designs { {
-    { "open_1x12_ceramic.wav", "1x12 Open Ceramic", 2, 200,
-      { { 3000.0, 1.0, 1.6 }, { 4400.0, 0.5, 0.8 }, { 1300.0, 0.2, 1.5 }, { 180.0, 0.02, 4.0 } } },
-    { "open_1x12_alnico.wav", "1x12 Open Alnico", 4, 260,
-      { { 750.0, 1.0, 2.6 }, { 1500.0, 0.4, 1.6 }, { 2400.0, 0.12, 0.6 }, { 150.0, 0.05, 5.0 } } },
-    { "closed_4x12_heavy.wav", "4x12 Closed Heavy", 5, 900,
-      { { 100.0, 1.0, 11.0 }, { 430.0, 0.45, 3.0 }, { 1450.0, 0.22, 1.1 } } },
+    { "open_1x12_ceramic.wav", "1x12 Open Ceramic", 3,
+      { { Kind::highPass, 92.0, 0.9, 0.0 }, { Kind::highPass1, 85.0, 0.0, 0.0 },
+        { Kind::peak, 650.0, 0.8, -1.5 }, { Kind::peak, 3400.0, 1.0, 6.0 } },
+      { { 3600.0, 1.0, 0.3 }, { 2700.0, 0.7, 0.3 } } },
+    { "open_1x12_alnico.wav", "1x12 Open Alnico", 4,
+      { { Kind::highPass, 85.0, 0.85, 0.0 }, { Kind::highPass1, 80.0, 0.0, 0.0 },
+        { Kind::peak, 1300.0, 0.9, 3.0 }, { Kind::peak, 2500.0, 0.8, 5.0 } },
+      { { 2500.0, 1.0, 0.3 }, { 1900.0, 0.6, 0.3 } } },
+    { "closed_4x12_heavy.wav", "4x12 Closed Heavy", 3,
+      { { Kind::highPass, 100.0, 2.0, 0.0 }, { Kind::highPass1, 70.0, 0.0, 0.0 },
+        { Kind::peak, 190.0, 0.9, 2.5 }, { Kind::peak, 2400.0, 0.9, 7.0 } },
+      { { 2300.0, 1.0, 0.3 }, { 1800.0, 0.6, 0.3 } } },
 } };
+
+struct Biquad
+{
+    double b0, b1, b2, a1, a2;
+
+    void run (std::vector<double>& x) const
+    {
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (auto& v : x)
+        {
+            const auto y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = y;
+            v = y;
+        }
+    }
+};
+
+Biquad normalised (double b0, double b1, double b2, double a0, double a1, double a2)
+{
+    return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
+}
+
+// Bilinear-transformed analogue sections, pre-warped at their frequency.
+Biquad biquadFor (const Section& s)
+{
+    const auto w = 2.0 * pi * s.frequencyHz / sampleRate;
+    const auto cw = std::cos (w), sw = std::sin (w);
+    const auto alpha = sw / (2.0 * s.q);
+    switch (s.kind)
+    {
+        case Kind::highPass:
+            return normalised ((1 + cw) / 2, -(1 + cw), (1 + cw) / 2, 1 + alpha, -2 * cw, 1 - alpha);
+        case Kind::highPass1:
+        {
+            const auto k = std::tan (w / 2);
+            return normalised (1, -1, 0, 1 + k, k - 1, 0);
+        }
+        case Kind::peak:
+        {
+            const auto a = std::pow (10.0, s.gainDb / 40.0);
+            return normalised (1 + alpha * a, -2 * cw, 1 - alpha * a, 1 + alpha / a, -2 * cw, 1 - alpha / a);
+        }
+    }
+    return { 1, 0, 0, 0, 0 };
+}
 
 double directPulse (int n, int fall)
 {
@@ -54,12 +130,12 @@ double directPulse (int n, int fall)
     return 0.5 * (1.0 + std::cos (pi * (n - peakSample) / (double) fall));
 }
 
-double resonances (int n, const std::vector<Resonance>& modes)
+double breakUp (int n, const std::vector<BreakUpMode>& modes)
 {
     if (n <= onsetSample)
         return 0.0;
     const auto t = (double) (n - onsetSample);
-    const auto onset = t < 16.0 ? 0.5 * (1.0 - std::cos (pi * t / 16.0)) : 1.0;
+    const auto onset = t < 12.0 ? 0.5 * (1.0 - std::cos (pi * t / 12.0)) : 1.0;
     double sum = 0.0;
     for (const auto& m : modes)
         sum += m.amplitude * std::exp (-t / (m.decayMs * 0.001 * sampleRate)) * std::sin (2.0 * pi * m.frequencyHz * t / sampleRate);
@@ -85,23 +161,31 @@ double dcLobe (int n, int end)
     return 0.5 * (1.0 - std::cos (2.0 * pi * (n - start) / (double) (end - start)));
 }
 
-// Shape for a given resonance weight, zero-mean, scaled so the pulse peak is peakLevel.
-std::vector<double> shape (const CabinetDesign& d, double resonanceWeight)
+// Shape for a given break-up weight, zero-mean, scaled so the pulse peak is peakLevel.
+std::vector<double> shape (const CabinetDesign& d, double breakUpWeight)
 {
     std::vector<double> x (irLength), lobe (irLength);
+    for (int n = 0; n < irLength; ++n)
+        x[(size_t) n] = directPulse (n, d.pulseFall) + breakUpWeight * breakUp (n, d.breakUp);
+    for (const auto& section : d.sections)
+        biquadFor (section).run (x);
+
     double sum = 0.0, lobeSum = 0.0;
     for (int n = 0; n < irLength; ++n)
     {
-        x[(size_t) n] = (directPulse (n, d.pulseFall) + resonanceWeight * resonances (n, d.resonances)) * fadeOut (n);
-        lobe[(size_t) n] = dcLobe (n, d.dcLobeEnd);
+        x[(size_t) n] *= fadeOut (n);
+        lobe[(size_t) n] = dcLobe (n, lastAudibleSample);
         sum += x[(size_t) n];
         lobeSum += lobe[(size_t) n];
     }
+    double largest = 0.0;
     for (int n = 0; n < irLength; ++n)
+    {
         x[(size_t) n] -= sum / lobeSum * lobe[(size_t) n];
-    const auto gain = peakLevel / x[(size_t) peakSample];
+        largest = std::max (largest, x[(size_t) n]);
+    }
     for (auto& v : x)
-        v *= gain;
+        v *= peakLevel / largest;
     return x;
 }
 
@@ -212,7 +296,9 @@ bool meetsProperties (const std::vector<int32_t>& q)
 
 int main (int argc, char** argv)
 {
-    const std::string folder = argc > 1 ? argv[1] : "assets";
+    std::string folder = "assets";
+    if (const auto exitNow = readCabgenCommandLine (argc, argv, folder))
+        return *exitNow;
     const double bandCentres[] = { 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000 };
 
     std::printf ("%-18s", "octave band (Hz)");

@@ -1,6 +1,7 @@
 // editor-snapshot: renders the Velmora Clean editor to a PNG without opening a window.
 //
-//   editor-snapshot [--out editor.png] [--scale 1|2] [--size 0.75..2] [--sag <dB>] [--play] [--preset NAME]
+//   editor-snapshot [--out editor.png] [--scale 0.25..8] [--size 0.75..2] [--sag dB] [--play] [--preset NAME]
+//                   [--ir-a FILE.wav] [--ir-b FILE.wav] [--tuner HZ]
 //
 // The editor belongs to a freshly made processor in its default state, or in the factory or
 // user preset given. --scale renders the
@@ -9,6 +10,9 @@
 // instead of the processor's (0 dB before any audio has run). --play runs a second of a
 // stereo test signal through the processor first (left louder than right, a peak over full
 // scale on the left), so that the meters show readings and the left clip lamps are lit.
+// --ir-a / --ir-b load a user IR into the slot before the picture is taken.
+// --tuner opens the tuner and plays a second of a sine of HZ (20 to 5000) through the processor
+// while it is open, so that the picture shows the tuner's reading of it.
 
 #include "plugin/CleanAmpProcessor.h"
 #include "ui/AmpEditorBase.h"
@@ -16,8 +20,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ToolCommandLine.h"
+
 #include <iostream>
 #include <optional>
+#include <variant>
 
 namespace
 {
@@ -29,42 +36,69 @@ struct Options
     std::optional<float> sagDb;
     bool play = false;
     juce::String presetName;
+    juce::File irA, irB;
+    std::optional<double> tunerHz;
 };
 
-std::optional<Options> parseOptions (const juce::StringArray& args)
+/** The options, or the status to exit with now (help, version, or an error already reported). */
+std::variant<Options, int> parseOptions (int argc, char** argv)
 {
+    velmora_tools::ToolCommandLine commandLine ("editor-snapshot",
+        "Renders the Velmora Clean editor to a PNG without opening a window: the editor of a freshly made "
+        "processor, in its default state or in the preset given.");
+    auto& app = commandLine.app();
+    app.option_defaults()->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
+
+    std::string out = "editor.png", scale, size, sag, preset, tuner, irA, irB;
     Options options;
-    options.output = juce::File::getCurrentWorkingDirectory().getChildFile ("editor.png");
+    app.add_option ("--out", out, "the PNG file to write (default editor.png); its folder must exist")->type_name ("FILE");
+    app.add_option ("--scale", scale, "pixel density of the picture, 0.25 to 8 (default 1), as a HiDPI screen renders it")
+        ->type_name ("X");
+    app.add_option ("--size", size, "editor size as a fraction of 940 x 560, 0.75 to 2 (default 1), as a user or host resizes it")
+        ->type_name ("F");
+    app.add_option ("--sag", sag, "show the supply meter at this reading, -60 to 60 dB (it spans 0 to -4.5), instead of the processor's")
+        ->type_name ("DB");
+    app.add_flag ("--play", options.play,
+                  "run a second of a stereo test tone first (left at -3 dBFS with one sample over full scale, "
+                  "right at -15 dBFS), so that the meters read and the left clip lamps are lit");
+    app.add_option ("--preset", preset, "start from this factory or user preset")->type_name ("NAME");
+    app.add_option ("--ir-a", irA, "load this user IR into slot A before the picture is taken")->type_name ("FILE.wav");
+    app.add_option ("--ir-b", irB, "load this user IR into slot B before the picture is taken")->type_name ("FILE.wav");
+    app.add_option ("--tuner", tuner,
+                    "open the tuner and play a second of a sine of HZ, 20 to 5000, through the processor while it "
+                    "is open, so that the picture shows the tuner's reading of it")
+        ->type_name ("HZ");
 
-    for (int i = 0; i < args.size(); i += 2)
+    if (const auto exitNow = commandLine.parse (argc, argv))
+        return *exitNow;
+    try
     {
-        const auto& name = args[i];
-        if (name == "--play")
-        {
-            options.play = true;
-            --i;
-            continue;
-        }
-        if (i + 1 >= args.size())
-            return std::nullopt;
-        const auto value = args[i + 1].trim();
-
-        if (name == "--out" && value.isNotEmpty())
-            options.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-        else if (name == "--scale" && value.containsOnly ("0123456789.") && value.getFloatValue() > 0.0f
-                 && value.getFloatValue() <= 8.0f)
-            options.scale = value.getFloatValue();
-        else if (name == "--size" && value.containsOnly ("0123456789.") && value.getFloatValue() >= 0.75f
-                 && value.getFloatValue() <= 2.0f)
-            options.size = value.getFloatValue();
-        else if (name == "--sag" && value.containsOnly ("-+0123456789.") && value.containsAnyOf ("0123456789"))
-            options.sagDb = value.getFloatValue();
-        else if (name == "--preset" && value.isNotEmpty())
-            options.presetName = value;
-        else
-            return std::nullopt;
+        if (out.empty())
+            throw velmora_tools::BadArgument ("--out needs a file name");
+        options.output = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (out.c_str()));
+        // Not created here: a mistyped folder should be an error, not a new folder.
+        if (! options.output.getParentDirectory().isDirectory())
+            throw velmora_tools::BadArgument ("folder " + options.output.getParentDirectory().getFullPathName().toStdString()
+                                              + " does not exist");
+        if (options.output.isDirectory())
+            throw velmora_tools::BadArgument (options.output.getFullPathName().toStdString() + " is a folder");
+        if (! scale.empty())
+            options.scale = (float) velmora_tools::numberInRange ("--scale", scale, 0.25, 8.0);
+        if (! size.empty())
+            options.size = (float) velmora_tools::numberInRange ("--size", size, 0.75, 2.0);
+        if (! sag.empty())
+            options.sagDb = (float) velmora_tools::numberInRange ("--sag", sag, -60.0, 60.0, " dB");
+        options.presetName = juce::String::fromUTF8 (preset.c_str());
+        if (! tuner.empty())
+            options.tunerHz = velmora_tools::numberInRange ("--tuner", tuner, 20.0, 5000.0, " Hz");
+        for (const auto& [text, file] : { std::pair { &irA, &options.irA }, std::pair { &irB, &options.irB } })
+            if (! text->empty())
+                *file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (text->c_str()));
     }
-
+    catch (const velmora_tools::BadArgument& error)
+    {
+        return commandLine.fail (error.what());
+    }
     return options;
 }
 
@@ -94,27 +128,49 @@ void playTestSignal (CleanAmpProcessor& processor)
     }
 }
 
-bool writePng (const juce::Image& image, const juce::File& file)
+// A second of a sine at -12 dBFS on both channels, as a guitar held on one note.
+void playTunerTone (CleanAmpProcessor& processor, double hz)
 {
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    processor.setNonRealtime (true);
+    processor.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    int sample = 0;
+    for (int b = 0; b < (int) rate / blockSize; ++b)
+    {
+        for (int i = 0; i < blockSize; ++i, ++sample)
+        {
+            const auto tone = (float) (0.25 * std::sin (juce::MathConstants<double>::twoPi * hz * sample / rate));
+            block.setSample (0, i, tone);
+            block.setSample (1, i, tone);
+        }
+        processor.processBlock (block, midi);
+    }
+}
+
+/** Writes the picture; returns the reason when that fails, else an empty text. */
+juce::String writePng (const juce::Image& image, const juce::File& file)
+{
     juce::FileOutputStream stream (file);
-    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+    if (! stream.openedOk())
+        return stream.getStatus().getErrorMessage();
+    // JUCE appends to an existing file; start it afresh instead (a link keeps pointing at it).
+    if (! stream.setPosition (0) || stream.truncate().failed() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+        return stream.getStatus().failed() ? stream.getStatus().getErrorMessage() : juce::String ("the picture could not be encoded");
+    stream.flush();
+    return stream.getStatus().getErrorMessage();
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
-    const auto options = parseOptions (args);
-    if (! options)
-    {
-        std::cerr << "usage: editor-snapshot [--out file.png] [--scale 1|2] [--size 0.75..2] [--sag dB] [--play] [--preset NAME]\n";
-        return 2;
-    }
+    auto parsed = parseOptions (argc, argv);
+    if (const auto* exitNow = std::get_if<int> (&parsed))
+        return *exitNow;
+    const auto* options = &std::get<Options> (parsed);
 
     juce::ScopedJuceInitialiser_GUI gui;
     CleanAmpProcessor processor;
@@ -125,33 +181,52 @@ int main (int argc, char** argv)
         const auto problem = preset ? session.load (*preset) : juce::String ("there is no such preset");
         if (problem.isNotEmpty())
         {
-            std::cerr << "editor-snapshot: preset " << options->presetName << ": " << problem << "\n";
+            std::cerr << "editor-snapshot: error: preset " << options->presetName << ": " << problem << "\n";
             return 2;
         }
     }
+    for (const auto& [slot, file] : { std::pair { amp_dsp::DualIRLoader::Slot::A, options->irA },
+                                      std::pair { amp_dsp::DualIRLoader::Slot::B, options->irB } })
+    {
+        if (file == juce::File())
+            continue;
+        if (! file.existsAsFile())
+        {
+            std::cerr << "editor-snapshot: no file " << file.getFullPathName() << "\n";
+            return 2;
+        }
+        processor.getIRLoader().requestFileIR (slot, file);
+    }
     if (options->play)
         playTestSignal (processor);
+    processor.getIRLoader().waitForPendingLoads (5000);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     editor->setSize (juce::roundToInt (940.0f * options->size), juce::roundToInt (560.0f * options->size));
 
-    if (auto* ampEditor = dynamic_cast<amp_ui::AmpEditorBase*> (editor.get()); ampEditor != nullptr && options->sagDb)
+    auto* ampEditor = dynamic_cast<amp_ui::AmpEditorBase*> (editor.get());
+    if (ampEditor != nullptr && options->sagDb)
         ampEditor->setSagReading ([sag = *options->sagDb] { return sag; });
+    if (ampEditor != nullptr && options->tunerHz)
+    {
+        ampEditor->setTunerOpen (true);
+        playTunerTone (processor, *options->tunerHz);
+    }
 
     // Let the editor's 50 ms timer tick a few times so the IR status lines show what a user sees.
-    bool written = false;
+    juce::String writeProblem = "the picture was never taken";
     juce::Timer::callAfterDelay (200, [&]
     {
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, options->scale);
-        written = writePng (image, options->output);
+        writeProblem = writePng (image, options->output);
         juce::MessageManager::getInstance()->stopDispatchLoop();
     });
     juce::MessageManager::getInstance()->runDispatchLoop();
 
     editor.reset();
 
-    if (! written)
+    if (writeProblem.isNotEmpty())
     {
-        std::cerr << "editor-snapshot: could not write " << options->output.getFullPathName() << "\n";
+        std::cerr << "editor-snapshot: error: cannot write " << options->output.getFullPathName() << ": " << writeProblem << "\n";
         return 1;
     }
     std::cout << options->output.getFullPathName() << "\n";

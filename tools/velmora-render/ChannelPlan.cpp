@@ -15,28 +15,27 @@ ChannelPlan planChannels (ChannelLayout layout, int inputFileChannels)
     return inputFileChannels > 1 ? ChannelPlan { 2, 2 } : ChannelPlan { 1, 2 };
 }
 
-juce::AudioBuffer<float> withChannelCount (const juce::AudioBuffer<float>& source, int channels)
+void copyWithChannelCount (const juce::AudioBuffer<float>& source, int sourceChannels, int count,
+                           juce::AudioBuffer<float>& dest, int channels)
 {
-    const auto length = source.getNumSamples();
-    juce::AudioBuffer<float> result (channels, length);
-    result.clear();
-    if (source.getNumChannels() == channels)
+    if (sourceChannels == channels)
     {
-        result.makeCopyOf (source);
-        return result;
+        for (int c = 0; c < channels; ++c)
+            dest.copyFrom (c, 0, source, c, 0, count);
+        return;
     }
 
     if (channels == 1)
     {
-        const auto gain = 1.0f / (float) source.getNumChannels();
-        for (int c = 0; c < source.getNumChannels(); ++c)
-            result.addFrom (0, 0, source, c, 0, length, gain);
-        return result;
+        const auto gain = 1.0f / (float) sourceChannels;
+        dest.copyFrom (0, 0, source.getReadPointer (0), count, gain);
+        for (int c = 1; c < sourceChannels; ++c)
+            dest.addFrom (0, 0, source, c, 0, count, gain);
+        return;
     }
 
     for (int c = 0; c < channels; ++c)
-        result.copyFrom (c, 0, source, 0, 0, length);
-    return result;
+        dest.copyFrom (c, 0, source, 0, 0, count);
 }
 
 juce::String describe (const ChannelPlan& plan)

@@ -14,9 +14,10 @@ struct ChannelPlan
 
 ChannelPlan planChannels (ChannelLayout layout, int inputFileChannels);
 
-/** `source` with `channels` channels: a mono source is copied to both sides, a stereo
-    source is summed to mono at half level each. */
-juce::AudioBuffer<float> withChannelCount (const juce::AudioBuffer<float>& source, int channels);
+/** Samples [0, count) of `source` into `dest`'s first `channels` channels: a mono source is
+    copied to both sides, a stereo source is summed to mono at half level each. */
+void copyWithChannelCount (const juce::AudioBuffer<float>& source, int sourceChannels, int count,
+                           juce::AudioBuffer<float>& dest, int channels);
 
 juce::String describe (const ChannelPlan& plan);
 } // namespace velmora_render

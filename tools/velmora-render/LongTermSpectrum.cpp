@@ -9,6 +9,8 @@ namespace velmora_render
 namespace
 {
 constexpr int fftOrder = 13; // 8192 points: below 6 Hz per bin at 48 kHz
+constexpr int frameSize = 1 << fftOrder;
+constexpr int hop = frameSize / 2;
 constexpr float floorDb = -160.0f;
 } // namespace
 
@@ -23,36 +25,61 @@ float LongTermSpectrum::levelAt (double frequency) const
     return binDb[lower] + fraction * (binDb[upper] - binDb[lower]);
 }
 
-LongTermSpectrum measureLongTermSpectrum (const juce::AudioBuffer<float>& audio, double sampleRate)
+struct LongTermSpectrumBuilder::Transform
 {
-    constexpr int size = 1 << fftOrder;
-    constexpr int hop = size / 2;
-    juce::dsp::FFT fft (fftOrder);
-    juce::dsp::WindowingFunction<float> window (size, juce::dsp::WindowingFunction<float>::hann, false);
+    juce::dsp::FFT fft { fftOrder };
+    juce::dsp::WindowingFunction<float> window { (size_t) frameSize, juce::dsp::WindowingFunction<float>::hann, false };
+    std::vector<float> frame = std::vector<float> ((size_t) frameSize * 2);
+};
 
-    std::vector<double> power ((size_t) size / 2 + 1, 0.0);
-    std::vector<float> frame ((size_t) size * 2);
-    int frames = 0;
-    const auto length = audio.getNumSamples();
-    const auto channels = audio.getNumChannels();
+LongTermSpectrumBuilder::LongTermSpectrumBuilder (int channelCount, double rate)
+    : channels (channelCount), sampleRate (rate), transform (std::make_unique<Transform>()),
+      power ((size_t) frameSize / 2 + 1, 0.0)
+{
+    mixed.reserve ((size_t) frameSize);
+}
 
-    for (int start = 0; start + size <= juce::jmax (length, size); start += hop)
+LongTermSpectrumBuilder::~LongTermSpectrumBuilder() = default;
+
+void LongTermSpectrumBuilder::add (const juce::AudioBuffer<float>& audio, int count)
+{
+    for (int n = 0; n < count; ++n)
     {
-        std::fill (frame.begin(), frame.end(), 0.0f);
+        float sample = 0.0f;
         for (int c = 0; c < channels; ++c)
-            for (int n = 0; n < size && start + n < length; ++n)
-                frame[(size_t) n] += audio.getSample (c, start + n) / (float) channels;
-        window.multiplyWithWindowingTable (frame.data(), (size_t) size);
-        fft.performFrequencyOnlyForwardTransform (frame.data(), true);
-        for (size_t bin = 0; bin < power.size(); ++bin)
-            power[bin] += (double) frame[bin] * frame[bin];
-        ++frames;
+            sample += audio.getSample (c, n) / (float) channels;
+        mixed.push_back (sample);
+        if (mixed.size() == (size_t) frameSize)
+        {
+            addFrame (mixed.size());
+            // Frames overlap by half.
+            mixed.erase (mixed.begin(), mixed.begin() + hop);
+        }
     }
+}
 
-    // A full-scale sine through a Hann window peaks at size / 4 in magnitude.
-    const auto reference = (double) size / 4.0;
+void LongTermSpectrumBuilder::addFrame (size_t available)
+{
+    auto& frame = transform->frame;
+    std::fill (frame.begin(), frame.end(), 0.0f);
+    std::copy (mixed.begin(), mixed.begin() + (std::ptrdiff_t) available, frame.begin());
+    transform->window.multiplyWithWindowingTable (frame.data(), (size_t) frameSize);
+    transform->fft.performFrequencyOnlyForwardTransform (frame.data(), true);
+    for (size_t bin = 0; bin < power.size(); ++bin)
+        power[bin] += (double) frame[bin] * frame[bin];
+    ++frames;
+}
+
+LongTermSpectrum LongTermSpectrumBuilder::result()
+{
+    // A signal shorter than one frame is measured as one frame padded with silence.
+    if (frames == 0)
+        addFrame (mixed.size());
+
+    // A full-scale sine through a Hann window peaks at frameSize / 4 in magnitude.
+    const auto reference = (double) frameSize / 4.0;
     LongTermSpectrum spectrum;
-    spectrum.binHz = sampleRate / size;
+    spectrum.binHz = sampleRate / frameSize;
     spectrum.binDb.resize (power.size());
     for (size_t bin = 0; bin < power.size(); ++bin)
     {
@@ -61,4 +88,5 @@ LongTermSpectrum measureLongTermSpectrum (const juce::AudioBuffer<float>& audio,
     }
     return spectrum;
 }
+
 } // namespace velmora_render

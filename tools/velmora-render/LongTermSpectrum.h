@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <memory>
 #include <vector>
 
 namespace velmora_render
@@ -16,5 +17,28 @@ struct LongTermSpectrum
     float levelAt (double frequency) const;
 };
 
-LongTermSpectrum measureLongTermSpectrum (const juce::AudioBuffer<float>& audio, double sampleRate);
+/** Builds the long-term spectrum from a signal given block by block, holding one frame. */
+class LongTermSpectrumBuilder
+{
+public:
+    LongTermSpectrumBuilder (int channels, double sampleRate);
+    ~LongTermSpectrumBuilder();
+
+    /** Samples [0, count) of the first `channels` channels of `audio`, following what came before. */
+    void add (const juce::AudioBuffer<float>& audio, int count);
+
+    LongTermSpectrum result();
+
+private:
+    void addFrame (size_t available);
+
+    struct Transform;
+    int channels;
+    double sampleRate;
+    std::unique_ptr<Transform> transform;
+    std::vector<float> mixed; // the samples of the frame in progress
+    std::vector<double> power;
+    int frames = 0;
+};
+
 } // namespace velmora_render

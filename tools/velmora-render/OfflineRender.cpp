@@ -35,48 +35,108 @@ void prepareForBounce (juce::AudioPluginInstance& instance, double sampleRate, i
     instance.setNonRealtime (true);
     instance.prepareToPlay (sampleRate, blockSize);
 }
+
+
+/** Hands the output on in order, in pieces of at most one block. */
+class OutputPieces
+{
+public:
+    OutputPieces (const OutputConsumer& consumerToUse, int channels, int blockSize)
+        : consumer (consumerToUse), piece (channels, blockSize)
+    {
+    }
+
+    /** Samples [first, first + count) of `source`. */
+    void pass (const juce::AudioBuffer<float>& source, int first, int count)
+    {
+        for (int done = 0; done < count;)
+        {
+            const auto n = juce::jmin (piece.getNumSamples(), count - done);
+            for (int c = 0; c < piece.getNumChannels(); ++c)
+                piece.copyFrom (c, 0, source, c, first + done, n);
+            consumer.take (piece, n);
+            done += n;
+        }
+    }
+
+private:
+    const OutputConsumer& consumer;
+    juce::AudioBuffer<float> piece;
+};
 } // namespace
 
-RenderResult renderOffline (LoadedPlugin& plugin, const juce::AudioBuffer<float>& input, double sampleRate,
-                            int blockSize, const ChannelPlan& plan, const RenderProgressCallback& progress)
+RenderResult renderOffline (LoadedPlugin& plugin, juce::int64 inputLength, const InputProvider& input, double sampleRate,
+                            int blockSize, const ChannelPlan& plan, const OutputConsumer& output,
+                            const RenderProgressCallback& progress)
 {
     auto& instance = *plugin.instance;
     prepareForBounce (instance, sampleRate, blockSize, plan);
 
     RenderResult result;
     result.tailSeconds = tailSecondsOf (instance);
-    const auto inputLength = input.getNumSamples();
-    const auto outputLength = inputLength + (int) std::lround (result.tailSeconds * sampleRate);
-    result.output.setSize (plan.outputs, outputLength);
-    result.output.clear();
+    const auto outputLength = inputLength + (juce::int64) std::lround (result.tailSeconds * sampleRate);
+    result.outputLength = outputLength;
+    if (output.begin)
+        output.begin (outputLength);
 
     juce::AudioBuffer<float> block (juce::jmax (plan.inputs, plan.outputs), blockSize);
-    juce::AudioBuffer<float> raw (plan.outputs, outputLength + 2 * blockSize);
     juce::MidiBuffer noMidi;
+    OutputPieces pieces (output, plan.outputs, blockSize);
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
-    // The latency is read after every block and the output cut by the last figure: an LV2
-    // plug-in reports it through a port written before its block runs, and a plug-in may
-    // re-report it a little later (after a change of oversampling made by the state).
+    // The latency is read after every block: an LV2 plug-in reports it through a port written
+    // before its block runs, and a plug-in may re-report it a little later (after a change of
+    // oversampling made by the state). So the first second is held back and the output cut by
+    // the last figure seen by then; after that the output streams.
+    const auto heldLength = juce::jmax (8 * blockSize, (int) std::ceil (sampleRate));
+    juce::AudioBuffer<float> held (plan.outputs, heldLength + blockSize);
+    bool streaming = false;
+
     int latency = 0;
-    int processed = 0;
+    juce::int64 processed = 0;
+    auto startStreaming = [&]
+    {
+        const auto end = juce::jmin (processed, outputLength + latency);
+        if (end > latency)
+            pieces.pass (held, latency, (int) (end - latency));
+        streaming = true;
+    };
+
     while (processed < outputLength + latency)
     {
-        const auto count = juce::jmin (blockSize, outputLength + latency - processed);
+        const auto count = (int) juce::jmin ((juce::int64) blockSize, outputLength + latency - processed);
         block.setSize (block.getNumChannels(), count, false, false, true);
         block.clear();
-        const auto fromInput = juce::jlimit (0, count, inputLength - processed);
-        for (int c = 0; c < plan.inputs && fromInput > 0; ++c)
-            block.copyFrom (c, 0, input, c, processed, fromInput);
+        const auto fromInput = (int) juce::jlimit ((juce::int64) 0, (juce::int64) count, inputLength - processed);
+        if (fromInput > 0)
+            input (block, processed, fromInput);
 
         instance.processBlock (block, noMidi);
 
-        if (processed + count > raw.getNumSamples())
-            raw.setSize (plan.outputs, 2 * (processed + count), true, true, false);
-        for (int c = 0; c < plan.outputs; ++c)
-            raw.copyFrom (c, processed, block, c, 0, count);
+        const auto blockStart = processed;
         processed += count;
-        latency = reportedLatency (plugin);
+        const auto reported = reportedLatency (plugin);
+
+        if (! streaming)
+        {
+            for (int c = 0; c < plan.outputs; ++c)
+                held.copyFrom (c, (int) blockStart, block, c, 0, count);
+            latency = reported;
+            if (processed >= heldLength)
+                startStreaming();
+        }
+        else
+        {
+            if (reported != latency && result.warning.isEmpty())
+                result.warning = "the plug-in changed its latency from " + juce::String (latency) + " to "
+                                 + juce::String (reported) + " samples after " + juce::String (blockStart / sampleRate, 2)
+                                 + " s; the output keeps the first figure";
+            // Output sample s answers input sample s - latency.
+            const auto first = juce::jmax (blockStart, (juce::int64) latency);
+            const auto end = juce::jmin (processed, outputLength + latency);
+            if (end > first)
+                pieces.pass (block, (int) (first - blockStart), (int) (end - first));
+        }
 
         if (progress)
         {
@@ -85,14 +145,40 @@ RenderResult renderOffline (LoadedPlugin& plugin, const juce::AudioBuffer<float>
             progress (juce::jmin (1.0, fraction), elapsed > 0.0 ? processed / sampleRate / elapsed : 0.0);
         }
     }
-
-    // Output sample s answers input sample s - latency.
-    for (int c = 0; c < plan.outputs; ++c)
-        result.output.copyFrom (c, 0, raw, c, latency, outputLength);
+    if (! streaming)
+        startStreaming();
 
     result.wallSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     result.latencySamples = latency;
     instance.releaseResources();
     return result;
+}
+
+RenderedBuffer renderOffline (LoadedPlugin& plugin, const juce::AudioBuffer<float>& input, double sampleRate,
+                              int blockSize, const ChannelPlan& plan, const RenderProgressCallback& progress)
+{
+    RenderedBuffer rendered;
+    juce::AudioBuffer<float> output (plan.outputs, 0);
+    int written = 0;
+    auto readInput = [&] (juce::AudioBuffer<float>& block, juce::int64 start, int count)
+    {
+        for (int c = 0; c < plan.inputs; ++c)
+            block.copyFrom (c, 0, input, c, (int) start, count);
+    };
+    OutputConsumer keepOutput;
+    keepOutput.take = [&] (const juce::AudioBuffer<float>& block, int count)
+    {
+        if (written + count > output.getNumSamples())
+            output.setSize (plan.outputs, juce::jmax (2 * output.getNumSamples(), written + count), true, true, false);
+        for (int c = 0; c < plan.outputs; ++c)
+            output.copyFrom (c, written, block, c, 0, count);
+        written += count;
+    };
+    static_cast<RenderResult&> (rendered) =
+        renderOffline (plugin, input.getNumSamples(), readInput, sampleRate, blockSize, plan, keepOutput, progress);
+    rendered.output.setSize (plan.outputs, written);
+    for (int c = 0; c < plan.outputs; ++c)
+        rendered.output.copyFrom (c, 0, output, c, 0, written);
+    return rendered;
 }
 } // namespace velmora_render

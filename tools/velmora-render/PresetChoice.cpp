@@ -38,7 +38,10 @@ juce::String presetListText()
     {
         if (! preset.isFactory && ! std::exchange (userHeading, true))
             text << "User presets (" << library.getCatalogue().userFolder.getFullPathName() << "):\n";
-        text << "  " << preset.name << "\n";
+        text << "  " << preset.name;
+        if (! preset.isUsable())
+            text << "  (cannot be used: " << preset.problem << ")";
+        text << "\n";
     }
     if (! userHeading)
         text << "User presets (" << library.getCatalogue().userFolder.getFullPathName() << "): none\n";

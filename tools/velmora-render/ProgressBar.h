@@ -4,19 +4,22 @@
 
 namespace velmora_render
 {
-/** A one-line progress bar on stderr, redrawn in place when the whole percent changes. */
+/** Progress on stderr: on a terminal a one-line bar redrawn in place when the whole percent
+    changes; in a log (stderr not a terminal) a plain line at each quarter instead, so that a
+    log holds a few readable lines rather than carriage-return animation. */
 class ProgressBar
 {
 public:
-    explicit ProgressBar (bool shown) : visible (shown) {}
+    explicit ProgressBar (bool shown);
+    ProgressBar (bool shown, bool toTerminal) : visible (shown), animated (toTerminal) {}
     ~ProgressBar() { finish(); }
 
     void update (double fractionDone, double timesRealTime);
     void finish();
 
 private:
-    bool visible;
+    bool visible, animated;
     bool drawn = false;
-    int lastPercent = -1;
+    int lastPercent = 0;
 };
 } // namespace velmora_render

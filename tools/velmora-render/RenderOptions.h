@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,6 @@ enum class ChannelLayout { matchInput, mono, stereo, monoToStereo };
 /** Everything the command line asks for. Files left empty are not wanted. */
 struct RenderOptions
 {
-    bool showHelp = false;
     bool listPresets = false;
     juce::String presetName; // --preset: start from this factory or user preset
     bool useDemoInput = false;
@@ -31,9 +31,15 @@ struct RenderOptions
     bool quiet = false;
 };
 
-/** Reads the arguments after the program name; throws RenderError on anything it does not
-    understand, before any file is touched. */
-RenderOptions parseCommandLine (const juce::StringArray& arguments);
+/** The options to render with, or the status to exit with now: help or version printed (0),
+    an error in the command line reported on stderr (2). */
+struct ParsedCommandLine
+{
+    std::optional<int> exitNow;
+    RenderOptions options;
+};
 
-juce::String usageText();
+/** Reads the whole command line (program name first). A value the renderer cannot use throws
+    RenderError; either way nothing has been touched yet. */
+ParsedCommandLine parseCommandLine (int argc, const char* const* argv);
 } // namespace velmora_render

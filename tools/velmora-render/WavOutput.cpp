@@ -23,15 +23,27 @@ private:
 
 bool clipsAboveFullScale (WavFormat format) noexcept { return format != WavFormat::float32; }
 
-bool writeWav (juce::OutputStream& stream, const juce::AudioBuffer<float>& audio, double sampleRate, WavFormat format)
+WavStreamWriter::WavStreamWriter (juce::OutputStream& stream, double sampleRate, int channels, WavFormat format)
 {
     // JUCE's WAV writer takes 32 bits per sample as IEEE float.
     const auto bits = format == WavFormat::float32 ? 32 : format == WavFormat::pcm24 ? 24 : 16;
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new BorrowedStream (stream), sampleRate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
-    if (writer == nullptr)
-        return false;
-    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    writer.reset (wav.createWriterFor (new BorrowedStream (stream), sampleRate, (unsigned int) channels, bits, {}, 0));
+    failed = writer == nullptr;
+}
+
+WavStreamWriter::~WavStreamWriter() = default;
+
+bool WavStreamWriter::write (const juce::AudioBuffer<float>& audio, int count)
+{
+    failed = failed || ! writer->writeFromAudioSampleBuffer (audio, 0, count);
+    return ! failed;
+}
+
+bool WavStreamWriter::finish()
+{
+    // The writer rewrites the header with the final lengths as it goes.
+    writer.reset();
+    return ! failed;
 }
 } // namespace velmora_render

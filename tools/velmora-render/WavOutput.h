@@ -1,7 +1,10 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
+
+#include <memory>
 
 namespace velmora_render
 {
@@ -11,6 +14,22 @@ enum class WavFormat { float32, pcm24, pcm16 };
 
 bool clipsAboveFullScale (WavFormat format) noexcept;
 
-/** Writes `audio` as a WAV stream in `format`; false if the stream refuses it. */
-bool writeWav (juce::OutputStream& stream, const juce::AudioBuffer<float>& audio, double sampleRate, WavFormat format);
+/** A WAV stream in `format`, written block by block; the header's lengths are filled in by
+    finish(). The stream must be seekable and outlive the writer. */
+class WavStreamWriter
+{
+public:
+    WavStreamWriter (juce::OutputStream& stream, double sampleRate, int channels, WavFormat format);
+    ~WavStreamWriter();
+
+    /** Samples [0, count) of `audio`'s first `channels` channels; false if the stream refuses them. */
+    bool write (const juce::AudioBuffer<float>& audio, int count);
+
+    /** Completes the header; false if the stream refuses it. */
+    bool finish();
+
+private:
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    bool failed = false;
+};
 } // namespace velmora_render

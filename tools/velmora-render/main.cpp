@@ -9,25 +9,22 @@
 
 #include <juce_events/juce_events.h>
 
+#include <csignal>
 #include <cstdio>
 
 int main (int argc, char** argv)
 {
     using namespace velmora_render;
+    // A file-size limit then fails the write with "file too large", which is reported and
+    // cleaned up like any other write error, instead of killing the process mid-file.
+    std::signal (SIGXFSZ, SIG_IGN);
     juce::ScopedJuceInitialiser_GUI juce; // the hosting formats need a message thread
-
-    juce::StringArray arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
 
     try
     {
-        const auto options = parseCommandLine (arguments);
-        if (options.showHelp)
-        {
-            std::fputs (usageText().toRawUTF8(), stdout);
-            return 0;
-        }
+        const auto [exitNow, options] = parseCommandLine (argc, argv);
+        if (exitNow)
+            return *exitNow;
         if (options.listPresets)
         {
             std::fputs (presetListText().toRawUTF8(), stdout);

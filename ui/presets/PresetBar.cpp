@@ -125,7 +125,9 @@ void PresetBar::showPresetMenu()
         if (! preset.isFactory && ! std::exchange (userHeaderShown, true))
             menu.addSectionHeader ("User");
         const auto ticked = current && current->name == preset.name;
-        menu.addItem ((int) i + 1, preset.name, true, ticked);
+        // One that cannot be loaded stays in its place, greyed, saying why.
+        menu.addItem ((int) i + 1, preset.isUsable() ? preset.name : preset.name + " (" + preset.problem + ")",
+                      preset.isUsable(), ticked);
     }
     if (! userHeaderShown)
     {

@@ -6,6 +6,8 @@ namespace
 {
     const char* const nameField = "name";
 
+    // Every window and menu is drawn by the editor's look and feel, without the framework's
+    // stock icons; windows still open go with the bar, as the look and feel does.
     class SystemPresetDialogs final : public PresetDialogs
     {
     public:
@@ -13,8 +15,9 @@ namespace
         {
             // A window still open goes with the bar; its callback then never runs.
             *alive = false;
-            if (namePrompt != nullptr)
-                delete namePrompt.getComponent();
+            for (auto& window : openWindows)
+                if (window != nullptr)
+                    delete window.getComponent();
         }
 
         void askForName (juce::Component& owner, const juce::String& title, const juce::String& initialName,
@@ -23,8 +26,7 @@ namespace
             if (namePrompt != nullptr)
                 delete namePrompt.getComponent();
 
-            auto* prompt = new juce::AlertWindow (title, "Preset name:", juce::MessageBoxIconType::NoIcon, &owner);
-            prompt->setLookAndFeel (&owner.getLookAndFeel()); // the editor's, which outlives the prompt
+            auto* prompt = openWindow (owner, title, "Preset name:");
             prompt->addTextEditor (nameField, initialName);
             prompt->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
             prompt->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
@@ -49,23 +51,30 @@ namespace
         void confirm (juce::Component& owner, const juce::String& title, const juce::String& question,
                       const juce::String& confirmText, std::function<void()> onConfirmed) override
         {
-            juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, question, confirmText, "Cancel", &owner,
-                                                juce::ModalCallbackFunction::create (
-                                                    [alive = alive, onConfirmed = std::move (onConfirmed)] (int result)
-                                                    {
-                                                        if (*alive && result == 1)
-                                                            onConfirmed();
-                                                    }));
+            auto* window = openWindow (owner, title, question);
+            window->addButton (confirmText, 1, juce::KeyPress (juce::KeyPress::returnKey));
+            window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+            window->enterModalState (true,
+                                     juce::ModalCallbackFunction::create (
+                                         [alive = alive, onConfirmed = std::move (onConfirmed)] (int result)
+                                         {
+                                             if (*alive && result == 1)
+                                                 onConfirmed();
+                                         }),
+                                     true);
         }
 
         void showProblem (juce::Component& owner, const juce::String& title, const juce::String& message) override
         {
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK", &owner);
+            auto* window = openWindow (owner, title, message);
+            window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+            window->enterModalState (true, nullptr, true);
         }
 
         void showMenu (juce::Component& owner, const juce::PopupMenu& menu, std::function<void (int)> onChosen) override
         {
             juce::PopupMenu shown (menu);
+            shown.setLookAndFeel (&owner.getLookAndFeel());
             shown.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&owner),
                                 [alive = alive, onChosen = std::move (onChosen)] (int result)
                                 {
@@ -75,8 +84,18 @@ namespace
         }
 
     private:
+        juce::AlertWindow* openWindow (juce::Component& owner, const juce::String& title, const juce::String& message)
+        {
+            auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, &owner);
+            window->setLookAndFeel (&owner.getLookAndFeel()); // the editor's, which the bar's dialogs do not outlive
+            openWindows.removeIf ([] (const auto& open) { return open == nullptr; });
+            openWindows.add (window);
+            return window;
+        }
+
         std::shared_ptr<bool> alive = std::make_shared<bool> (true);
         juce::Component::SafePointer<juce::AlertWindow> namePrompt;
+        juce::Array<juce::Component::SafePointer<juce::AlertWindow>> openWindows;
     };
 } // namespace
 

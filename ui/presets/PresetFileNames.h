@@ -16,4 +16,16 @@ inline constexpr int maxPresetNameLength = 64;
     control characters go, leading dots (hidden files, "..") and trailing dots and spaces
     are dropped, and the rest is cut to maxPresetNameLength. Empty when nothing usable is left. */
 juce::String presetNameForFile (const juce::String& typedName);
+
+/** A file name's bytes as a person reads them. */
+struct FileNameText
+{
+    juce::String text;
+    bool isValidUtf8 = true; // false when some bytes had to be replaced
+};
+
+/** Decodes a file name as UTF-8, the encoding file names have here. A byte sequence that is
+    not UTF-8 (a name from a system with another encoding, a damaged disk) becomes one U+FFFD
+    for each of its maximal broken parts, so it never swallows the characters after it. */
+FileNameText textOfFileNameBytes (const char* bytes, size_t numBytes);
 } // namespace amp_ui::presets

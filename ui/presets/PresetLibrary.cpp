@@ -1,7 +1,11 @@
 #include "ui/presets/PresetLibrary.h"
+#include "dsp/files/OutsideFile.h"
 #include "ui/presets/PresetFileNames.h"
+#include "ui/presets/PresetFolderScan.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 namespace amp_ui::presets
 {
@@ -9,8 +13,27 @@ namespace
 {
     PresetOutcome failed (const juce::String& problem) { return { {}, problem }; }
 
-    PresetEntry userEntry (const juce::File& file) { return { file.getFileNameWithoutExtension(), false, -1, file }; }
+    PresetEntry userEntry (const juce::File& file, const juce::String& name) { return { name, false, -1, file, {} }; }
+    PresetEntry userEntry (const juce::File& file) { return userEntry (file, file.getFileNameWithoutExtension()); }
 } // namespace
+
+juce::String PresetLibrary::tooLargeProblem()
+{
+    return "the file is larger than " + amp_dsp::describeByteCount ((size_t) maxPresetFileBytes) + ", the most a preset may be";
+}
+
+juce::String PresetLibrary::problemOfFile (const amp_dsp::OutsideFileStatus& status)
+{
+    switch (status.problem)
+    {
+        case amp_dsp::OutsideFileProblem::none: return {};
+        case amp_dsp::OutsideFileProblem::missing: return "its file is gone";
+        case amp_dsp::OutsideFileProblem::notRegularFile: return "it is not a regular file";
+        case amp_dsp::OutsideFileProblem::tooLarge: return tooLargeProblem();
+        case amp_dsp::OutsideFileProblem::unreadable: break;
+    }
+    return "the file " + status.reason;
+}
 
 PresetLibrary::PresetLibrary (PresetCatalogue catalogueToUse, juce::Identifier type)
     : catalogue (std::move (catalogueToUse)), stateType (std::move (type))
@@ -20,33 +43,36 @@ PresetLibrary::PresetLibrary (PresetCatalogue catalogueToUse, juce::Identifier t
 PresetLibrary::Listing PresetLibrary::list() const
 {
     Listing listing;
+    // Lower-case name to place in the list, so that a large folder is listed in n log n.
+    std::unordered_map<std::string, size_t> placeOfName;
+    const auto keyOf = [] (const juce::String& name) { return name.toLowerCase().toStdString(); };
+
     for (int i = 0; i < (int) catalogue.factoryPresets.size(); ++i)
-        listing.presets.push_back ({ catalogue.factoryPresets[(size_t) i].name, true, i, {} });
-
-    if (! catalogue.userFolder.isDirectory())
-        return listing;
-
-    auto files = catalogue.userFolder.findChildFiles (juce::File::findFilesAndDirectories, false,
-                                                      juce::String ("*") + presetFileExtension);
-    std::sort (files.begin(), files.end(),
-               [] (const juce::File& a, const juce::File& b) { return a.getFileName() < b.getFileName(); });
-
-    for (const auto& file : files)
     {
-        const auto name = file.getFileNameWithoutExtension();
-        if (name.isEmpty() || name.startsWithChar ('.'))
-            continue;
+        listing.presets.push_back (factoryEntry (i));
+        placeOfName.emplace (keyOf (listing.presets.back().name), listing.presets.size() - 1);
+    }
 
-        const auto sameName = std::find_if (listing.presets.begin(), listing.presets.end(),
-                                            [&] (const PresetEntry& e) { return e.name.equalsIgnoreCase (name); });
-        if (file.isDirectory())
+    for (const auto& candidate : scanPresetFolder (catalogue.userFolder))
+    {
+        const auto file = catalogue.userFolder.getChildFile (candidate.fileName);
+        if (candidate.isFolder)
+        {
             listing.skipped.push_back ({ file, "a folder, not a preset file" });
-        else if (sameName != listing.presets.end())
-            listing.skipped.push_back ({ file, sameName->isFactory ? "has the name of a factory preset"
-                                                                   : "differs from " + quotedName (sameName->name)
-                                                                         + " only in letter case" });
-        else
-            listing.presets.push_back (userEntry (file));
+            continue;
+        }
+
+        const auto [place, isNew] = placeOfName.emplace (keyOf (candidate.name), listing.presets.size());
+        if (! isNew)
+        {
+            const auto& sameName = listing.presets[place->second];
+            listing.skipped.push_back ({ file, sameName.isFactory ? "has the name of a factory preset"
+                                                                  : "differs from " + quotedName (sameName.name)
+                                                                        + " only in letter case" });
+            continue;
+        }
+
+        listing.presets.push_back (listedUserEntry (candidate));
     }
 
     std::stable_sort (listing.presets.begin() + (int) catalogue.factoryPresets.size(), listing.presets.end(),
@@ -56,10 +82,28 @@ PresetLibrary::Listing PresetLibrary::list() const
 
 std::optional<PresetEntry> PresetLibrary::find (const juce::String& name) const
 {
-    for (auto& entry : list().presets)
-        if (entry.name.equalsIgnoreCase (name))
-            return entry;
+    for (int i = 0; i < (int) catalogue.factoryPresets.size(); ++i)
+        if (catalogue.factoryPresets[(size_t) i].name.equalsIgnoreCase (name))
+            return factoryEntry (i);
+
+    // The file the list would show under that name, checked alone: a lookup opens one file.
+    for (const auto& candidate : scanPresetFolder (catalogue.userFolder))
+        if (! candidate.isFolder && candidate.name.equalsIgnoreCase (name))
+            return listedUserEntry (candidate);
     return std::nullopt;
+}
+
+PresetEntry PresetLibrary::factoryEntry (int index) const
+{
+    return { catalogue.factoryPresets[(size_t) index].name, true, index, {}, {} };
+}
+
+PresetEntry PresetLibrary::listedUserEntry (const PresetFolderEntry& candidate) const
+{
+    auto entry = userEntry (catalogue.userFolder.getChildFile (candidate.fileName), candidate.name);
+    entry.problem = candidate.nameIsValidUtf8 ? problemSeenWhenListed (entry.file)
+                                              : "its file name is not valid UTF-8; rename the file to use it";
+    return entry;
 }
 
 std::optional<PresetEntry> PresetLibrary::findUserPreset (const juce::String& name) const
@@ -85,24 +129,51 @@ CheckedState PresetLibrary::readState (const PresetEntry& preset) const
         return stateForFactoryPreset (catalogue.factoryPresets[(size_t) preset.factoryIndex], stateType);
     }
 
+    if (! preset.isUsable())
+        return { {}, preset.problem };
+
     const auto& file = preset.file;
     if (file.isDirectory())
         return { {}, "it is a folder, not a preset file" };
-    if (! file.existsAsFile())
-        return { {}, "its file is gone" };
-    const auto tooLarge = "the file is larger than " + juce::String (maxPresetFileBytes / (1024 * 1024))
-                          + " MB, the most a preset may be";
-    if (file.getSize() > maxPresetFileBytes)
-        return { {}, tooLarge };
 
-    juce::MemoryBlock text;
-    if (! file.loadFileAsData (text))
-        return { {}, "the file cannot be read" };
-    // The size may have grown between the check and the read.
-    if ((juce::int64) text.getSize() > maxPresetFileBytes)
-        return { {}, tooLarge };
+    const auto contents = amp_dsp::readOutsideFile (file, (size_t) maxPresetFileBytes);
+    if (! contents.status.usable())
+        return { {}, problemOfFile (contents.status) };
 
-    return stateFromPresetText (text, stateType, preset.name);
+    auto state = stateFromPresetText (contents.data, stateType, preset.name);
+    if (! state.isValid())
+        remember (file, state.problem);
+    return state;
+}
+
+juce::String PresetLibrary::problemSeenWhenListed (const juce::File& file) const
+{
+    amp_dsp::OutsideFileStatus status;
+    const auto stream = amp_dsp::openOutsideFile (file, status);
+    if (stream == nullptr)
+        return problemOfFile (status);
+    if (status.size > maxPresetFileBytes)
+        return tooLargeProblem();
+
+    char start[256];
+    const auto numRead = stream->read (start, (int) sizeof (start));
+    if (stream->getReadError().isNotEmpty())
+        return "the file " + stream->getReadError();
+    if (auto problem = problemAtPresetTextStart (start, (size_t) juce::jmax (0, numRead), stateType); problem.isNotEmpty())
+        return problem;
+
+    const auto known = knownBadFiles.find (file.getFullPathName());
+    if (known == knownBadFiles.end())
+        return {};
+    if (known->second.size == status.size && known->second.modified == file.getLastModificationTime())
+        return known->second.problem;
+    knownBadFiles.erase (known); // changed since: worth another try
+    return {};
+}
+
+void PresetLibrary::remember (const juce::File& file, const juce::String& problem) const
+{
+    knownBadFiles[file.getFullPathName()] = { file.getSize(), file.getLastModificationTime(), problem };
 }
 
 PresetOutcome PresetLibrary::checkNewName (const juce::String& typedName) const

@@ -1,6 +1,7 @@
 #include "ui/presets/PresetSession.h"
 #include "ui/AmpPluginProcessorBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace amp_ui::presets
@@ -95,12 +96,16 @@ std::optional<PresetEntry> PresetSession::getCurrentPreset() const
 
 std::optional<PresetEntry> PresetSession::neighbour (int step) const
 {
-    const auto presets = library.list().presets;
+    auto presets = library.list().presets;
+    // The arrows pass over presets that cannot be loaded; the current one keeps its place.
+    const auto name = getCurrentName();
+    presets.erase (std::remove_if (presets.begin(), presets.end(),
+                                   [&] (const PresetEntry& p) { return ! p.isUsable() && ! p.name.equalsIgnoreCase (name); }),
+                   presets.end());
     if (presets.empty())
         return std::nullopt;
 
     const auto count = (int) presets.size();
-    const auto name = getCurrentName();
     int current = -1;
     for (int i = 0; i < count && current < 0; ++i)
         if (presets[(size_t) i].name.equalsIgnoreCase (name))

@@ -39,7 +39,8 @@ public:
     std::optional<PresetEntry> getCurrentPreset() const;
 
     /** The preset `step` places after (or, negative, before) the current one in the list,
-        wrapping around; from no known preset, the first or the last. */
+        wrapping around and passing over those that cannot be loaded; from no known preset,
+        the first or the last. */
     std::optional<PresetEntry> neighbour (int step) const;
 
     /** True once any parameter or user IR differs from the current preset (or that preset

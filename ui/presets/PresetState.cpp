@@ -3,6 +3,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cctype>
+#include <string_view>
+
 namespace amp_ui::presets
 {
 namespace
@@ -31,6 +34,21 @@ namespace
     }
 
     CheckedState refused (const juce::String& problem) { return { {}, problem }; }
+
+    const char* const emptyFile = "the file is empty";
+    const char* const notXml = "the file is not a preset: it is not XML, or it is cut short";
+
+    juce::String otherRoot (const juce::String& tagName)
+    {
+        return "the file is not a preset of this plug-in (its XML is <" + tagName + ">)";
+    }
+
+    bool isAsciiSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    bool isNameCharacter (char c) noexcept
+    {
+        return std::isalnum ((unsigned char) c) || c == '_' || c == ':' || c == '-' || c == '.';
+    }
 
     void removeWindowAttributes (juce::XmlElement& root)
     {
@@ -63,7 +81,7 @@ CheckedState stateFromPresetText (const juce::MemoryBlock& xmlText, const juce::
                                   const juce::String& presetName)
 {
     if (xmlText.isEmpty())
-        return refused ("the file is empty");
+        return refused (emptyFile);
 
     const auto wrapped = wrapText (xmlText);
     if (! isSafeToParse (wrapped.getData(), (int) wrapped.getSize()))
@@ -71,15 +89,56 @@ CheckedState stateFromPresetText (const juce::MemoryBlock& xmlText, const juce::
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (wrapped.getData(), (int) wrapped.getSize());
     if (xml == nullptr)
-        return refused ("the file is not a preset: it is not XML, or it is cut short");
+        return refused (notXml);
     if (! xml->hasTagName (stateType.toString()))
-        return refused ("the file is not a preset of this plug-in (its XML is <" + xml->getTagName() + ">)");
+        return refused (otherRoot (xml->getTagName()));
     if (! hasUniqueAttributeNames (*xml))
         return refused ("the file is damaged: an element repeats an attribute");
 
     xml->setAttribute (state_names::presetName, presetName);
     removeWindowAttributes (*xml);
     return wrapXml (*xml);
+}
+
+juce::String problemAtPresetTextStart (const void* start, size_t numBytes, const juce::Identifier& stateType)
+{
+    if (numBytes == 0)
+        return emptyFile;
+
+    const std::string_view text (static_cast<const char*> (start), numBytes);
+    size_t at = 0;
+    const auto skipSpace = [&] { while (at < text.size() && isAsciiSpace (text[at])) ++at; };
+
+    skipSpace();
+    if (at == text.size())
+        return {}; // only spaces so far
+    // A byte past ASCII may be a space the reader skips; anything else must open markup.
+    if ((unsigned char) text[at] >= 0x80)
+        return {};
+    if (text[at] != '<')
+        return notXml;
+
+    if (text.substr (at, 5) == "<?xml")
+    {
+        const auto end = text.find ("?>", at);
+        if (end == std::string_view::npos)
+            return {};
+        at = end + 2;
+        skipSpace();
+    }
+
+    // Only a plain element start says what the root is; comments, instructions and a
+    // document type are left to the load.
+    if (at + 1 >= text.size() || text[at] != '<' || ! (std::isalpha ((unsigned char) text[at + 1]) || text[at + 1] == '_'))
+        return {};
+    auto nameEnd = at + 1;
+    while (nameEnd < text.size() && isNameCharacter (text[nameEnd]))
+        ++nameEnd;
+    if (nameEnd == text.size())
+        return {}; // the name may go on past what was read
+
+    const auto tagName = juce::String::fromUTF8 (text.data() + at + 1, (int) (nameEnd - at - 1));
+    return tagName == stateType.toString() ? juce::String() : otherRoot (tagName);
 }
 
 juce::MemoryBlock presetTextFromState (const juce::MemoryBlock& stateBytes)

@@ -30,6 +30,12 @@ CheckedState stateForFactoryPreset (const FactoryPreset& preset, const juce::Ide
 CheckedState stateFromPresetText (const juce::MemoryBlock& xmlText, const juce::Identifier& stateType,
                                   const juce::String& presetName);
 
+/** Why a preset file that begins with these bytes cannot be loaded, judged from its start
+    alone (so that a folder of many presets is listed without reading them whole): empty, not
+    XML, or XML of another kind. Empty when the start looks like a preset or cannot tell; the
+    load's full check then decides. The reasons are those the load gives. */
+juce::String problemAtPresetTextStart (const void* start, size_t numBytes, const juce::Identifier& stateType);
+
 /** The XML text inside wrapped state bytes, as a preset file holds it; empty when the bytes
     are no wrapping. */
 juce::MemoryBlock presetTextFromState (const juce::MemoryBlock& stateBytes);

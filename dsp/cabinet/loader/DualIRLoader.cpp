@@ -107,6 +107,12 @@ bool DualIRLoader::isLoading (Slot slot) const
     return s.request.pending || s.loadInFlight;
 }
 
+bool DualIRLoader::isPrepared() const
+{
+    const std::lock_guard<std::mutex> lock (requestMutex);
+    return prepared;
+}
+
 int DualIRLoader::getIRLengthMs (Slot slot) const
 {
     const std::lock_guard<std::mutex> lock (requestMutex);

@@ -79,6 +79,9 @@ public:
         the rate and length above are still those of the IR before it. */
     bool isLoading (Slot slot) const;
 
+    /** False until the first `prepare`: until then nothing is built, and a request waits. */
+    bool isPrepared() const;
+
     /** The loaded IR's length at its own rate (after the two-second cut), in milliseconds. */
     int getIRLengthMs (Slot slot) const;
 

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "dsp/math/LaneConditions.h"
+#include "dsp/math/Estrin.h"
+#include "dsp/math/Lanes.h"
+#include "dsp/math/MathConstants.h"
 #include "dsp/math/WrightOmega.h"
 #include "dsp/wdf/elements/DiodeRoot.h"
 
@@ -36,7 +38,7 @@ public:
         using math::abs;
         // l a is |a| to the bit (zeros included, where l is 0).
         const auto lambdaAOverVt = abs (a) * c.oneOverVt;
-        const auto small = bothOf (lambdaAOverVt <= sinhSeriesRange, c.logRIsOverVt + lambdaAOverVt < math::WrightOmega::cubicLow);
+        const auto small = math::bothTrue (lambdaAOverVt <= sinhSeriesRange, c.logRIsOverVt + lambdaAOverVt < math::WrightOmega::cubicLow);
         if (math::allLanes (small))
             return a - 4.0 * c.rIs * sinhSeries (a * c.oneOverVt);
         if (math::anyLane (small))
@@ -50,17 +52,9 @@ public:
     template <typename Sample>
     VELMORA_FORCE_INLINE static Sample sinhSeries (Sample y) noexcept
     {
-        // c[k] = 1 / (2k + 1)!, in z = y^2 by Estrin's scheme: the diodes sit on the power
-        // stage's feedback loop, so short products side by side beat one long row.
-        constexpr double c0 = 1.0, c1 = 1.0 / 6.0, c2 = 1.0 / 120.0, c3 = 1.0 / 5040.0, c4 = 1.0 / 362880.0,
-                         c5 = 1.0 / 39916800.0, c6 = 1.0 / 6227020800.0, c7 = 1.0 / 1307674368000.0,
-                         c8 = 1.0 / 355687428096000.0, c9 = 1.0 / 121645100408832000.0;
-        const auto z = y * y;
-        const auto z2 = z * z;
-        const auto z4 = z2 * z2;
-        const auto low = (c0 + c1 * z) + z2 * (c2 + c3 * z);
-        const auto high = (c4 + c5 * z) + z2 * (c6 + c7 * z);
-        return y * ((low + z4 * high) + (z4 * z4) * (c8 + c9 * z));
+        // 1 / (2k + 1)! in z = y^2 by Estrin's scheme: the diodes sit on the power stage's
+        // feedback loop, so short products side by side beat one long row.
+        return y * math::estrin<10> (y * y, [] (size_t k) { return math::inverseFactorials[2 * k + 1]; });
     }
 
     static constexpr double sinhSeriesRange = 1.5;
@@ -74,10 +68,6 @@ private:
                        * (math::WrightOmega::omega4 (c.logRIsOverVt + lambdaAOverVt)
                           - math::WrightOmega::omega4 (c.logRIsOverVt - lambdaAOverVt));
     }
-
-    static bool bothOf (bool x, bool y) noexcept { return x && y; }
-    template <typename Mask>
-    static Mask bothOf (Mask x, Mask y) noexcept { return x & y; }
 
     static double eachLane (double a, const DiodeConstants<double>& c) noexcept { return reflect (a, c); }
     static math::Lanes2 eachLane (math::Lanes2 a, const DiodeConstants<math::Lanes2>& c) noexcept

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dsp/math/Lanes2.h"
+#include "dsp/math/Lanes.h"
 #include "dsp/wdf/elements/WdfBase.h"
 
 namespace amp_dsp::wdft

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <utility>
 
-#include "dsp/math/Lanes2.h"
+#include "dsp/math/Lanes.h"
 #include "dsp/wdf/elements/WdfBase.h"
 
 namespace amp_dsp::wdft

@@ -1,0 +1,114 @@
+// The command lines of the renderer and the other tools: one parser, so --help, --version,
+// "--" and errors behave alike everywhere.
+
+#include "RendererRun.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Tool
+{
+    const char* name;
+    const char* path;
+    std::vector<juce::String> badValue; // arguments with a value the tool refuses
+    const char* badValueMessage;
+};
+
+const Tool tools[] = {
+    { "velmora-render", VELMORA_RENDER_EXE, { "--block", "0", "--demo", "out.wav" }, "--block needs a whole number" },
+    { "editor-snapshot", VELMORA_SNAPSHOT_EXE, { "--size", "2.5" }, "--size takes a number from 0.75 to 2, not '2.5'" },
+    { "cabgen", VELMORA_CABGEN_EXE, { "no-such-folder" }, "folder no-such-folder does not exist" },
+#ifdef VELMORA_PLUGIN_TABLE_EXE
+    { "plugin-table", VELMORA_PLUGIN_TABLE_EXE, { "--seconds", "0" }, "--seconds takes a number from 0.05 to 60, not '0'" },
+#endif
+};
+
+class ToolCommandLines : public ::testing::TestWithParam<Tool>
+{
+protected:
+    RendererRun run (const std::vector<juce::String>& arguments) const
+    {
+        juce::StringArray command { GetParam().path };
+        for (const auto& argument : arguments)
+            command.add (argument);
+        return runProgram (command);
+    }
+
+    void expectOneLineError (const RendererRun& result, const juce::String& expected) const
+    {
+        EXPECT_EQ (result.exitCode, 2) << result.messages;
+        const auto message = result.messages.trim();
+        EXPECT_TRUE (message.startsWith (juce::String (GetParam().name) + ": error: ")) << message;
+        EXPECT_FALSE (message.containsChar ('\n')) << message;
+        EXPECT_TRUE (message.contains (expected)) << message;
+    }
+};
+
+// A tool that took --help for something else would go on to do its work: render, write the
+// cabinets, run the benchmark. It must print the usage and nothing more.
+TEST_P (ToolCommandLines, HelpPrintsTheUsageAndSucceeds)
+{
+    for (const char* flag : { "--help", "-h" })
+    {
+        const auto result = run ({ flag });
+        EXPECT_EQ (result.exitCode, 0) << flag << ": " << result.messages;
+        EXPECT_TRUE (result.messages.startsWith (juce::String ("Usage: ") + GetParam().name + " ")) << result.messages;
+        EXPECT_TRUE (result.messages.contains ("--version")) << result.messages;
+        EXPECT_FALSE (result.messages.contains (": error:")) << result.messages;
+    }
+}
+
+TEST_P (ToolCommandLines, VersionIsTheProjectsOne)
+{
+    const auto result = run ({ "--version" });
+    EXPECT_EQ (result.exitCode, 0);
+    EXPECT_EQ (result.messages, juce::String (GetParam().name) + " " + VELMORA_PROJECT_VERSION + "\n");
+}
+
+TEST_P (ToolCommandLines, MistakesGiveOneLineAndStatusTwo)
+{
+    expectOneLineError (run ({ "--loud" }), "unknown option --loud");
+    expectOneLineError (run (GetParam().badValue), GetParam().badValueMessage);
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryTool, ToolCommandLines, ::testing::ValuesIn (tools),
+                          [] (const auto& testCase)
+                          { return juce::String (testCase.param.name).removeCharacters ("-").toStdString(); });
+
+TEST (RendererCommandLine, HelpNamesEveryOption)
+{
+    const auto help = runRenderer ({ "--help" }).messages;
+    for (const char* option : { "--demo", "--set ID=VALUE", "--ir-a FILE", "--ir-b FILE", "--state FILE", "--save-state FILE",
+                                "--preset NAME", "--list-presets", "--block N", "--layout L", "--png FILE",
+                                "--save-input FILE", "--format F", "--plugin BUNDLE", "--quiet" })
+        EXPECT_TRUE (help.contains (option)) << option;
+}
+
+TEST (RendererCommandLine, DoubleDashEndsTheOptions)
+{
+    ScratchFolder scratch;
+    writeWav (scratch.file ("-in.wav"), clickAt (10, 4800), 48000.0);
+    const auto folder = scratch.folder.getFullPathName();
+
+    // After "--", names that look like options are files, even "--demo".
+    const auto result = runRenderer ({ "--format", "16", "--", folder + "/-in.wav", folder + "/--demo" });
+    EXPECT_EQ (result.exitCode, 0) << result.messages;
+    EXPECT_EQ (readWav (scratch.file ("--demo")).bitsPerSample, 16);
+
+    const auto asInput = runRenderer ({ "--", "--demo", folder + "/out.wav" });
+    EXPECT_EQ (asInput.exitCode, 2);
+    EXPECT_TRUE (asInput.messages.contains ("input file")) << asInput.messages;
+}
+
+TEST (RendererCommandLine, AValueGivenTwiceCountsOnceTheLast)
+{
+    ScratchFolder scratch;
+    writeWav (scratch.file ("in.wav"), clickAt (10, 4800), 48000.0);
+    const auto result = runRenderer ({ "--format", "24", "--format", "16", "--set", "clean_volume=3", "--set",
+                                       "clean_volume=4", scratch.file ("in.wav").getFullPathName(),
+                                       scratch.file ("out.wav").getFullPathName() });
+    EXPECT_EQ (result.exitCode, 0) << result.messages;
+    EXPECT_EQ (readWav (scratch.file ("out.wav")).bitsPerSample, 16);
+}
+} // namespace
