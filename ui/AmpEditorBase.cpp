@@ -172,6 +172,7 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     addAndMakeVisible (irAStockBox);
     irAStockAttachment = std::make_unique<Tree::ComboBoxAttachment> (tree, ids::irAStock, irAStockBox);
     irAStockBox.onCabinetChosen = [this] (int index) { returnToStock (Slot::A, index); };
+    irAStockBox.aroundChoice = [this] (const std::function<void()>& choice) { chooseCabinet (Slot::A, choice); };
     describeControl (irAStockBox, ids::irAStock, {});
 
     irBStockBox.addItemList (stockCabinetChoices(), 1);
@@ -179,6 +180,7 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     addAndMakeVisible (irBStockBox);
     irBStockAttachment = std::make_unique<Tree::ComboBoxAttachment> (tree, ids::irBStock, irBStockBox);
     irBStockBox.onCabinetChosen = [this] (int index) { returnToStock (Slot::B, index); };
+    irBStockBox.aroundChoice = [this] (const std::function<void()>& choice) { chooseCabinet (Slot::B, choice); };
     describeControl (irBStockBox, ids::irBStock, {});
 
     loadIrAButton.setButtonText ("Load IR A WAV...");
@@ -237,6 +239,8 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     tunerButton.onClick = [this] { setTunerOpen (tunerButton.getToggleState()); };
     addAndMakeVisible (tunerButton);
     addChildComponent (tunerPanel);
+    addAndMakeVisible (undoButtons);
+    setWantsKeyboardFocus (true);
 
     // The value boxes were made while their sliders had no parent, from the framework's default
     // colours; this remakes them from the editor's look and feel (transparent outline).
@@ -381,8 +385,11 @@ void AmpEditorBase::addSlotControls (Slot slot)
     controls.levelMatch.setToggleState (processorRef.getIRLoader().getLevelMatch (slot), juce::dontSendNotification);
     controls.levelMatch.setTooltip ("Level match " + name + " (on or off): plays a user IR at the loudness of the "
                                     "built-in cabinets; the status line shows the gain applied");
-    controls.levelMatch.onClick = [this, slot]
-    { processorRef.getIRLoader().setLevelMatch (slot, slotControls (slot).levelMatch.getToggleState()); };
+    controls.levelMatch.onClick = [this, slot, name]
+    {
+        processorRef.getUndoHistory().recordSettingChange ("Level match " + name, [this, slot]
+        { processorRef.getIRLoader().setLevelMatch (slot, slotControls (slot).levelMatch.getToggleState()); });
+    };
     addAndMakeVisible (controls.levelMatch);
 }
 
@@ -400,6 +407,11 @@ void AmpEditorBase::applyContentScale()
 }
 
 void AmpEditorBase::childrenChanged() { applyContentScale(); }
+
+bool AmpEditorBase::keyPressed (const juce::KeyPress& key)
+{
+    return UndoButtons::handleKey (key, processorRef.getUndoHistory()) || juce::AudioProcessorEditor::keyPressed (key);
+}
 
 void AmpEditorBase::paint (juce::Graphics& g)
 {
@@ -425,6 +437,7 @@ void AmpEditorBase::resized()
     osModeBox.setBounds (header_layout::centredOnLine (748, 172, 26));
     presetBar.setBounds (header_layout::centredOnLine (252, 238, 24));
     // On the caption line, right of the oversampling caption's text.
+    undoButtons.setBounds (header_layout::captionUnder (752, 96).withHeight (20));
     tunerButton.setBounds (header_layout::captionUnder (858, 62).withHeight (20));
     tunerPanel.setBounds (16, 76, width - 32, 198);
 
@@ -588,6 +601,15 @@ void AmpEditorBase::refreshStockBox (Slot slot)
             box.setSelectedItemIndex (juce::roundToInt (stock->convertFrom0to1 (stock->getValue())), juce::dontSendNotification);
 }
 
+void AmpEditorBase::chooseCabinet (Slot slot, const std::function<void()>& choice)
+{
+    // From a user file back to a cabinet is one step, which must bring the file back when
+    // undone; a cabinet for a cabinet is the parameter's own gesture.
+    if (processorRef.getIRLoader().getFilePath (slot).isEmpty())
+        return choice();
+    processorRef.getUndoHistory().recordSettingChange ("Cabinet " + juce::String (slot == Slot::A ? "A" : "B"), choice);
+}
+
 void AmpEditorBase::returnToStock (Slot slot, int stockIndex)
 {
     // Another cabinet than the parameter's has changed the parameter, and so the slot; the one
@@ -606,7 +628,9 @@ void AmpEditorBase::loadUserFile (Slot slot, const juce::File& file)
     if (file.existsAsFile())
     {
         controls.missingFileName.clear();
-        loader.requestFileIR (slot, file);
+        processorRef.getUndoHistory().recordSettingChange ("Load IR " + juce::String (slot == Slot::A ? "A" : "B") + " "
+                                                               + file.getFileName(),
+                                                           [&] { loader.requestFileIR (slot, file); });
         return;
     }
 

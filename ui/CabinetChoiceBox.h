@@ -16,6 +16,10 @@ public:
         the item's index in the list. */
     std::function<void (int index)> onCabinetChosen;
 
+    /** Runs around a choice from the menu (the box, the parameter and `onCabinetChosen`), so
+        that the editor can record it as one step; none by default. */
+    std::function<void (const std::function<void()>& choice)> aroundChoice;
+
     /** What choosing the item with this ID from the menu does. */
     void chooseItem (int itemId);
 

@@ -92,20 +92,11 @@ struct TriodeTransferCurve
 private:
     static constexpr double fallingSlope = 0.85;
 
-    template <typename Rising, typename Falling>
-    static double bySide (double u, const Rising& risingPart, const Falling& fallingPart) noexcept
+    /** risingPart on the rising branch (u >= 0), fallingPart on the falling one. */
+    template <typename Sample, typename Rising, typename Falling>
+    static Sample bySide (Sample u, const Rising& risingPart, const Falling& fallingPart) noexcept
     {
-        return u >= 0.0 ? risingPart (u) : fallingPart (u);
-    }
-
-    template <typename Rising, typename Falling>
-    static math::Lanes2 bySide (math::Lanes2 u, const Rising& risingPart, const Falling& fallingPart) noexcept
-    {
-        if (u[0] >= 0.0 && u[1] >= 0.0)
-            return risingPart (u);
-        if (u[0] < 0.0 && u[1] < 0.0)
-            return fallingPart (u);
-        return math::lanes2 (bySide (u[0], risingPart, fallingPart), bySide (u[1], risingPart, fallingPart));
+        return math::byCondition (u >= 0.0, u, risingPart, fallingPart);
     }
 
     template <typename Sample>

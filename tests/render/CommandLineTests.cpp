@@ -21,6 +21,7 @@ const Tool tools[] = {
     { "cabgen", VELMORA_CABGEN_EXE, { "no-such-folder" }, "folder no-such-folder does not exist" },
 #ifdef VELMORA_PLUGIN_TABLE_EXE
     { "plugin-table", VELMORA_PLUGIN_TABLE_EXE, { "--seconds", "0" }, "--seconds takes a number from 0.05 to 60, not '0'" },
+    { "render-memory-bench", VELMORA_RENDER_MEMORY_BENCH_EXE, { "--minutes", "-1" }, "--minutes takes a number from 0.1 to 180" },
 #endif
 };
 
