@@ -56,14 +56,17 @@ bool runAbandonably (std::function<void()> work, int timeoutMs, const std::funct
         return false;
     }
 
+    // `shouldStop` may do work of its own, so it is asked without the run's lock held.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-    std::unique_lock<std::mutex> lock (run->mutex);
-    while (! run->finished)
+    for (;;)
     {
+        {
+            std::unique_lock<std::mutex> lock (run->mutex);
+            if (run->finishedSignal.wait_for (lock, std::chrono::milliseconds (5), [&run] { return run->finished; }))
+                return true;
+        }
         if (std::chrono::steady_clock::now() >= deadline || (shouldStop && shouldStop()))
             return false;
-        run->finishedSignal.wait_for (lock, std::chrono::milliseconds (5));
     }
-    return true;
 }
 } // namespace amp_dsp

@@ -7,7 +7,8 @@
 namespace amp_dsp
 {
 /** Runs `work` on a thread of its own and waits for it at most `timeoutMs`, or until
-    `shouldStop` answers true (asked every few milliseconds). True when it finished.
+    `shouldStop` answers true (asked every few milliseconds, on the caller's thread, which
+    may do other work in it). True when it finished.
 
     For file access that may hang: a network share that stops answering blocks open and read
     whatever the flags. A caller that gives up simply walks away; the thread owns `work` and

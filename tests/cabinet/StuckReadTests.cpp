@@ -1,6 +1,6 @@
 // A user IR on a share that stopped answering: the read is given up after the loader's
-// timeout, the slot keeps what it played and says so, the other slot still loads, and a
-// loader deleted while the read is stuck goes at once. The hung share is a FIFO opened
+// timeout or at the next choice for the slot, the slot keeps what it played and says so,
+// the other slot loads meanwhile, and a loader deleted while the read is stuck goes at once. The hung share is a FIFO opened
 // without O_NONBLOCK, which blocks in open() exactly as a dead network mount does.
 #include "dsp/files/AbandonableRead.h"
 #include "support/LoaderHarness.h"
@@ -63,7 +63,7 @@ struct HungShare
 };
 } // namespace
 
-TEST (StuckRead, AFileOnAHungShareIsGivenUpAndTheSlotsGoOn)
+TEST (StuckRead, AFileOnAHungShareIsGivenUpAndTheSlotKeepsWhatItPlayed)
 {
     LoaderHarness h;
     HungShare share (h.folder);
@@ -75,20 +75,43 @@ TEST (StuckRead, AFileOnAHungShareIsGivenUpAndTheSlotsGoOn)
 
     const auto start = std::chrono::steady_clock::now();
     h.loader.requestFileIR (Slot::B, share.fifo);
-    h.loadFile (Slot::A, "Next Cab", { impulse (0.25f) }); // waits behind the stuck read only until it is given up
     h.settle();
-    const auto waited = millisecondsSince (start);
+    EXPECT_LT (millisecondsSince (start), 10000.0) << "the offline wait ends once the read is given up";
 
-    EXPECT_LT (waited, 10000.0) << "the offline wait ends once the read is given up";
     EXPECT_EQ (abandonableRunsInProgress(), 1) << "the read is still stuck";
     const auto note = h.loader.getSourceNote (Slot::B);
     EXPECT_EQ (note.fileName, "Share Cab.wav");
     EXPECT_EQ (note.problem, "could not be read in time");
     EXPECT_EQ (h.loader.getDisplayName (Slot::B), "Old Cab");
-    EXPECT_EQ (h.loader.getDisplayName (Slot::A), "Next Cab");
-    EXPECT_FALSE (h.loader.isLoading (Slot::A));
-    const auto out = h.runConstant (512);
-    EXPECT_NEAR (out.getSample (0, 511), 0.5f, 1e-6) << "B plays what it played";
+    EXPECT_NEAR (h.runConstant (512).getSample (0, 511), 0.5f, 1e-6) << "B plays what it played";
+}
+
+TEST (StuckRead, WhileAReadIsStuckTheOtherSlotLoadsAndANewChoiceEndsTheWait)
+{
+    LoaderHarness h;
+    HungShare share (h.folder);
+    h.loader.setFileAccess (share.access (60000));
+    h.loader.setBlend (1.0f);
+    h.prepare();
+    h.settle();
+
+    h.loader.requestFileIR (Slot::B, share.fifo);
+    const auto start = std::chrono::steady_clock::now();
+    while (abandonableRunsInProgress() == 0 && millisecondsSince (start) < 10000.0)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    h.loadFile (Slot::A, "Next Cab", { impulse (0.25f) });
+    while (h.loader.isLoading (Slot::A) && millisecondsSince (start) < 10000.0)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    EXPECT_FALSE (h.loader.isLoading (Slot::A)) << "A is served while B's read is stuck";
+    EXPECT_EQ (h.loader.getSourceNote (Slot::A).problem, "");
+    EXPECT_TRUE (h.loader.isLoading (Slot::B));
+
+    h.loadFile (Slot::B, "Local Cab", { impulse (0.125f) });
+    h.settle();
+    EXPECT_LT (millisecondsSince (start), 10000.0) << "the new choice ended the wait on the stuck read";
+    EXPECT_EQ (h.loader.getDisplayName (Slot::B), "Local Cab");
+    EXPECT_EQ (h.loader.getSourceNote (Slot::B).problem, "");
+    EXPECT_NEAR (h.runConstant (512).getSample (0, 511), 0.125f, 1e-6);
 }
 
 TEST (StuckRead, ALoaderDeletedWhileAReadIsStuckGoesAtOnce)

@@ -103,7 +103,9 @@ public:
 
     /** How the worker gets a user file's bytes: `read` runs on a thread of its own, and after
         `timeoutMs` the worker walks away from it (a share that stopped answering), so that
-        the slot keeps what it played and the note reads "could not be read in time". Tests
+        the slot keeps what it played and the note reads "could not be read in time"; a newer
+        request for the slot ends the wait at once, and the other slot's requests are served
+        while it lasts. Tests
         shorten the time and stand in a read that hangs. Set it before requests. */
     struct FileAccess
     {
@@ -185,7 +187,8 @@ private:
     ReleasedCopies settleSource (SlotState& slot, const IRRequest& request, const LoadedIR& loaded,
                                  std::shared_ptr<const EmbeddedIR> copy, bool newerRequestWaits);
     static ReleasedCopies returnToSettledSource (SlotState& slot, const IRRequest& request, const LoadedIR& failed);
-    UserIRFileBytes readWithoutBeingHeld (const FileAccess& access, const juce::String& path);
+    UserIRFileBytes readWithoutBeingHeld (SlotState& slot, const FileAccess& access, const juce::String& path);
+    bool serviceOtherSlotsWhileReading (const SlotState& reading);
     static void queueStockRequest (SlotState& slot, int stockIndex);
     static IRRequest rebuildOfCurrentSource (const SlotState& slot);
 
@@ -233,6 +236,7 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetRamp { 1.0f };
 
     FileAccess fileAccess;   // guarded by requestMutex
+    bool servicingWhileReading = false; // the worker's own: a slot is serviced inside another's read
 
     std::atomic<bool> workerWaitsOnCrossfade { false };
     juce::WaitableEvent loadSettled;

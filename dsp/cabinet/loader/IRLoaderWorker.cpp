@@ -61,14 +61,42 @@ void DualIRLoader::setFileAccess (FileAccess access)
     fileAccess = std::move (access);
 }
 
-UserIRFileBytes DualIRLoader::readWithoutBeingHeld (const FileAccess& access, const juce::String& path)
+UserIRFileBytes DualIRLoader::readWithoutBeingHeld (SlotState& slot, const FileAccess& access, const juce::String& path)
 {
+    const auto stopWaiting = [this, &slot]
+    {
+        if (threadShouldExit())
+            return true;
+        {
+            const std::lock_guard<std::mutex> lock (requestMutex);
+            if (slot.request.pending) // the user has asked for something else
+                return true;
+        }
+        serviceOtherSlotsWhileReading (slot);
+        return false;
+    };
+
     // The reading thread gets its own copies of the path and the reader.
-    auto bytes = runAbandonably<UserIRFileBytes> ([read = access.read, path] { return read (path); },
-                                                  access.timeoutMs, [this] { return threadShouldExit(); });
+    auto bytes = runAbandonably<UserIRFileBytes> ([read = access.read, path] { return read (path); }, access.timeoutMs, stopWaiting);
     if (bytes.has_value())
         return std::move (*bytes);
     return { {}, "could not be read in time" };
+}
+
+// A slot's request waiting behind another's slow read is served meanwhile (once: a read it
+// makes itself waits without serving again).
+bool DualIRLoader::serviceOtherSlotsWhileReading (const SlotState& reading)
+{
+    if (servicingWhileReading)
+        return false;
+
+    servicingWhileReading = true;
+    bool served = false;
+    for (auto& s : slots)
+        if (&s != &reading && ! threadShouldExit())
+            served = serviceSlot (s) || served;
+    servicingWhileReading = false;
+    return served;
 }
 
 bool DualIRLoader::serviceSlot (SlotState& slot)
@@ -91,8 +119,8 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
     }
 
     LoadedIR loaded;
-    const auto ok = loadIRBuffer (request, loaded, [this, &access] (const juce::String& path)
-                                  { return readWithoutBeingHeld (access, path); });
+    const auto ok = loadIRBuffer (request, loaded, [this, &slot, &access] (const juce::String& path)
+                                  { return readWithoutBeingHeld (slot, access, path); });
     const auto lengthMs = ok ? juce::roundToInt (1000.0 * loaded.buffer.getNumSamples() / loaded.nativeRate) : 0;
     auto gain = 1.0f;
 
