@@ -44,14 +44,14 @@ void CabinetChoiceBox::showPopup()
 
     juce::Label* textLabel = nullptr;
     for (auto* child : getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            textLabel = label;
+        if (auto* childLabel = dynamic_cast<juce::Label*> (child))
+            textLabel = childLabel;
     if (textLabel == nullptr)
         return;
 
-    auto& lookAndFeel = getLookAndFeel();
-    menu.setLookAndFeel (&lookAndFeel);
-    menu.showMenuAsync (lookAndFeel.getOptionsForComboBoxPopupMenu (*this, *textLabel),
+    auto& boxLookAndFeel = getLookAndFeel();
+    menu.setLookAndFeel (&boxLookAndFeel);
+    menu.showMenuAsync (boxLookAndFeel.getOptionsForComboBoxPopupMenu (*this, *textLabel),
                         [box = juce::Component::SafePointer<CabinetChoiceBox> (this)] (int result)
                         {
                             if (box == nullptr)

@@ -123,7 +123,8 @@ bool UndoHistory::redo()
 
 void UndoHistory::stateWasRestored()
 {
-    if (ownChanges == 0 || ! onMessageThread())
+    // Off the message thread it cannot be ours (and our counter is not to be read there).
+    if (! onMessageThread() || ownChanges == 0)
         restoredFromOutside.store (true);
 }
 

@@ -61,8 +61,9 @@ namespace
             const auto centre = slider.getLocalBounds().getCentre().toFloat();
             // Each turn comes as an event of its own time.
             const auto event = mouseEventAt (slider, centre, centre).withNewPosition (centre);
+            const juce::Time time (++wheelTime);
             slider.mouseWheelMove (juce::MouseEvent (event.source, event.position, event.mods, 1.0f, 0, 0, 0, 0, &slider, &slider,
-                                                     juce::Time (++wheelTime), event.mouseDownPosition, juce::Time (wheelTime), 1, false),
+                                                     time, event.mouseDownPosition, time, 1, false),
                                    details);
         }
 
