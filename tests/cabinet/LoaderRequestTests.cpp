@@ -69,7 +69,7 @@ TEST (LoaderRequests, NamesAndPathsFollowTheRequestsAtOnce)
     EXPECT_EQ (loader.getFilePath (Slot::A), "");
 }
 
-TEST (LoaderRequests, FailedLoadKeepsTheSoundAndRateButShowsTheRequest)
+TEST (LoaderRequests, AChosenFileThatCannotBeUsedLeavesTheSlotWithWhatItPlaysAndSaysWhy)
 {
     LoaderHarness h;
     h.loadFile (Slot::A, "first", { impulse (0.5f) }, 44100);
@@ -80,11 +80,19 @@ TEST (LoaderRequests, FailedLoadKeepsTheSoundAndRateButShowsTheRequest)
     EXPECT_EQ (h.loader.getIRSampleRate (Slot::A), 44100);
 
     const auto broken = writeFile (h.folder.file ("broken.wav"), { 'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v' });
+    const auto firstCopy = h.loader.getEmbeddedIR (Slot::A);
+    ASSERT_NE (firstCopy, nullptr);
     h.loader.requestFileIR (Slot::A, broken);
+    EXPECT_EQ (h.loader.getDisplayName (Slot::A), "broken") << "the choice shows while it loads";
     h.settle();
-    EXPECT_EQ (h.loader.getDisplayName (Slot::A), "broken");
-    EXPECT_EQ (h.loader.getFilePath (Slot::A), broken.getFullPathName());
+    EXPECT_EQ (h.loader.getDisplayName (Slot::A), "first");
+    EXPECT_EQ (h.loader.getFilePath (Slot::A), h.folder.file ("first.wav").getFullPathName());
+    EXPECT_EQ (h.loader.getEmbeddedIR (Slot::A), firstCopy) << "a save keeps what plays";
     EXPECT_EQ (h.loader.getIRSampleRate (Slot::A), 44100);
+    const auto note = h.loader.getSourceNote (Slot::A);
+    EXPECT_EQ (note.fileName, "broken.wav");
+    EXPECT_EQ (note.problem, "unreadable (not a WAV file)");
+    EXPECT_EQ (note.origin, IRSourceOrigin::userFile) << "what plays";
     EXPECT_NEAR (h.runConstant (512).getSample (0, 511), 0.5f, 1e-6);
 }
 

@@ -77,6 +77,34 @@ INSTANTIATE_TEST_SUITE_P (EveryTool, ToolCommandLines, ::testing::ValuesIn (tool
                           [] (const auto& testCase)
                           { return juce::String (testCase.param.name).removeCharacters ("-").toStdString(); });
 
+// editor-snapshot used to create whatever folder --out named and to take "1.2.3" as 1.2.
+TEST (SnapshotCommandLine, RefusesAMissingFolderAndValuesOutsideTheirRanges)
+{
+    ScratchFolder scratch;
+    const auto missing = scratch.file ("missing");
+    const std::pair<std::vector<juce::String>, const char*> refusals[] = {
+        { { "--out", missing.getChildFile ("editor.png").getFullPathName() }, "does not exist" },
+        { { "--out", scratch.folder.getFullPathName() }, "is a folder" },
+        { { "--size", "0.5" }, "--size takes a number from 0.75 to 2, not '0.5'" },
+        { { "--size", "1.2.3" }, "--size takes a number from 0.75 to 2, not '1.2.3'" },
+        { { "--scale", "9" }, "--scale takes a number from 0.25 to 8, not '9'" },
+        { { "--scale", "0" }, "--scale takes a number from 0.25 to 8, not '0'" },
+        { { "--sag", "deep" }, "--sag takes a number" },
+        { { "--tuner", "10" }, "--tuner takes a number from 20 to 5000 Hz, not '10'" },
+    };
+    for (const auto& [arguments, expected] : refusals)
+    {
+        juce::StringArray command { VELMORA_SNAPSHOT_EXE };
+        for (const auto& argument : arguments)
+            command.add (argument);
+        const auto run = runProgram (command);
+        EXPECT_EQ (run.exitCode, 2) << run.messages;
+        EXPECT_TRUE (run.messages.startsWith ("editor-snapshot: error: ")) << run.messages;
+        EXPECT_TRUE (run.messages.contains (expected)) << run.messages;
+    }
+    EXPECT_FALSE (missing.exists());
+}
+
 TEST (RendererCommandLine, HelpNamesEveryOption)
 {
     const auto help = runRenderer ({ "--help" }).messages;

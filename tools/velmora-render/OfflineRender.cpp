@@ -59,6 +59,18 @@ public:
         }
     }
 
+    /** `count` samples of silence. */
+    void passSilence (juce::int64 count)
+    {
+        for (juce::int64 done = 0; done < count;)
+        {
+            const auto n = (int) juce::jmin ((juce::int64) piece.getNumSamples(), count - done);
+            piece.clear();
+            consumer.take (piece, n);
+            done += n;
+        }
+    }
+
 private:
     const OutputConsumer& consumer;
     juce::AudioBuffer<float> piece;
@@ -105,7 +117,13 @@ RenderResult renderOffline (LoadedPlugin& plugin, juce::int64 inputLength, const
         // Output sample s answers raw sample s + latency.
         const auto available = juce::jmin (outputLength, raw.end() - latency);
         if (handedOn + latency < raw.oldest())
-            handedOn = raw.oldest() - latency; // a drop larger than what is kept: the gap is skipped
+        {
+            // A drop larger than what is kept: silence stands for what is gone, so that the
+            // output keeps its length.
+            const auto gap = juce::jmin (available, raw.oldest() - latency) - handedOn;
+            pieces.passSilence (gap);
+            handedOn += gap;
+        }
         if (available > handedOn)
             pieces.pass (raw, handedOn + latency, available - handedOn);
         handedOn = juce::jmax (handedOn, available);
