@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 
+#include <dlfcn.h>
+
 namespace amp_dsp
 {
 namespace
@@ -21,6 +23,20 @@ struct Run
     bool finished = false;
     std::function<void()> work;
 };
+
+// A host may unload the plug-in while a run it walked away from is still stuck; when that run
+// returns, its thread goes on in this library's code. From the first such run on, the library
+// therefore stays loaded for the life of the process.
+void keepThisLibraryLoaded()
+{
+    static std::once_flag once;
+    std::call_once (once, []
+    {
+        Dl_info info {};
+        if (::dladdr (reinterpret_cast<void*> (&keepThisLibraryLoaded), &info) != 0 && info.dli_fname != nullptr)
+            ::dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    });
+}
 } // namespace
 
 int abandonableRunsInProgress() noexcept { return runsInProgress.load(); }
@@ -66,7 +82,10 @@ bool runAbandonably (std::function<void()> work, int timeoutMs, const std::funct
                 return true;
         }
         if (std::chrono::steady_clock::now() >= deadline || (shouldStop && shouldStop()))
+        {
+            keepThisLibraryLoaded();
             return false;
+        }
     }
 }
 } // namespace amp_dsp

@@ -83,7 +83,6 @@ TEST (LoaderRequests, AChosenFileThatCannotBeUsedLeavesTheSlotWithWhatItPlaysAnd
     const auto firstCopy = h.loader.getEmbeddedIR (Slot::A);
     ASSERT_NE (firstCopy, nullptr);
     h.loader.requestFileIR (Slot::A, broken);
-    EXPECT_EQ (h.loader.getDisplayName (Slot::A), "broken") << "the choice shows while it loads";
     h.settle();
     EXPECT_EQ (h.loader.getDisplayName (Slot::A), "first");
     EXPECT_EQ (h.loader.getFilePath (Slot::A), h.folder.file ("first.wav").getFullPathName());

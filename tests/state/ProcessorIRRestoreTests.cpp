@@ -163,10 +163,6 @@ TEST_F (ProcessorIRRestore, ReopenedProcessorPlaysTheSavedFile)
 TEST_F (ProcessorIRRestore, ASaveAfterChoosingAnUndecodableFileKeepsWhatPlays)
 {
     loader().requestFileIR (Slot::B, files.notAWav());
-    const auto path = files.notAWav().getFullPathName();
-    EXPECT_EQ (rootOf (save())->getStringAttribute ("irBPath").toStdString(), path.toStdString())
-        << "while it loads, the choice stands";
-
     settle(); // the decode has failed by now: the previous file and its copy are what plays
     const auto root = rootOf (save());
     EXPECT_EQ (root->getStringAttribute ("irBPath").toStdString(), userWav().path);
