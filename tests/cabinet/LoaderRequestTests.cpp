@@ -38,7 +38,7 @@ std::vector<std::vector<float>> longDecay (int numSamples)
 {
     std::vector<float> ir ((size_t) numSamples);
     for (int i = 0; i < numSamples; ++i)
-        ir[(size_t) i] = 0.5f * std::exp (-i / 3000.0f) * (i % 2 == 0 ? 1.0f : -1.0f);
+        ir[(size_t) i] = 0.5f * std::exp ((float) -i / 3000.0f) * (i % 2 == 0 ? 1.0f : -1.0f);
     return { ir };
 }
 } // namespace
