@@ -1,4 +1,5 @@
 #include "ui/IRStatusLine.h"
+#include "ui/DecibelText.h"
 
 namespace amp_ui
 {
@@ -11,11 +12,6 @@ namespace
             appendFileName (pieces, juce::File (status.filePath).getFileName());
         else
             pieces.push_back ({ status.displayName });
-    }
-
-    juce::String signedDecibels (float decibels)
-    {
-        return (decibels > 0.0f ? "+" : "") + juce::String (decibels, 1) + " dB";
     }
 
     /** "NAME missing, playing ..." and "NAME unreadable (why), playing ...". */
@@ -70,7 +66,7 @@ LinePieces irStatusPieces (const IRSlotStatus& status)
     auto details = (note.origin == Origin::userFileChangedSinceSave ? "changed since saved, " : "") + rate + ", "
                    + juce::String (status.lengthMs) + " ms";
     if (status.levelMatch)
-        details << ", " << signedDecibels (status.levelMatchGainDb);
+        details << ", " << signedDecibelText (status.levelMatchGainDb);
     pieces.push_back ({ " (" + details + ")" });
     return pieces;
 }

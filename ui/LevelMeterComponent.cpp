@@ -1,4 +1,5 @@
 #include "ui/LevelMeterComponent.h"
+#include "ui/DecibelText.h"
 #include "ui/EditorScale.h"
 #include "ui/MeterScale.h"
 
@@ -44,10 +45,7 @@ namespace
 
     juce::String decibelText (float decibels)
     {
-        if (decibels <= MeterBallistics::floorDb)
-            return "-inf dB";
-        const auto rounded = std::round (decibels * 10.0f) / 10.0f + 0.0f; // never "-0.0"
-        return (rounded > 0.0f ? "+" : "") + juce::String (rounded, 1) + " dB";
+        return decibels <= MeterBallistics::floorDb ? juce::String ("-inf dB") : signedDecibelText (decibels);
     }
 } // namespace
 

@@ -514,6 +514,9 @@ TEST_F (IrSlotHandling, LevelMatchShowsItsGainAndIsKeptInTheState)
     EXPECT_TRUE (processor.getIRLoader().getLevelMatch (Slot::A));
     // 0.65 / 0.1: +16.3 dB.
     waitForStatusRefresh (Slot::A, "IR A: quiet.wav (48000 Hz, 5 ms, +16.3 dB)");
+    // A gain that rounds to nothing reads as the value boxes read it, without a sign.
+    processor.getIRLoader().requestFileIR (Slot::A, impulse.sibling ("matched.wav", 0.6504f));
+    waitForStatusRefresh (Slot::A, "IR A: matched.wav (48000 Hz, 5 ms, 0.0 dB)");
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
