@@ -8,6 +8,7 @@
 #include "ui/IRFolderStepping.h"
 #include "ui/IRStatusLine.h"
 #include "ui/MiddleEllipsis.h"
+#include "ui/UtilityColours.h"
 #include "dsp/cabinet/StockCabinetNames.h"
 
 namespace amp_ui
@@ -334,13 +335,13 @@ void AmpEditorBase::addKnobControl (KnobControls& knobs, const juce::String& par
 
 void AmpEditorBase::styleSectionLabel (juce::Label& label)
 {
-    label.setColour (juce::Label::textColourId, juce::Colour (0xff9aa5b1));
+    label.setColour (juce::Label::textColourId, utility_colours::captionGrey);
     label.setFont (juce::Font (editor_scale::smallestFontHeight, juce::Font::bold));
 }
 
 void AmpEditorBase::styleStatusLabel (juce::Label& label)
 {
-    label.setColour (juce::Label::textColourId, juce::Colour (0xff95a3b3));
+    label.setColour (juce::Label::textColourId, utility_colours::statusText);
     label.setFont (juce::Font (editor_scale::smallestFontHeight, juce::Font::plain));
     // Squeezed a little at most; a long name is shortened in its middle instead.
     label.setMinimumHorizontalScale (statusLineSqueeze);

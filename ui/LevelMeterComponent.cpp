@@ -2,6 +2,7 @@
 #include "ui/DecibelText.h"
 #include "ui/EditorScale.h"
 #include "ui/MeterScale.h"
+#include "ui/UtilityColours.h"
 
 namespace amp_ui
 {
@@ -19,7 +20,6 @@ namespace
     const juce::Colour unlitLampColour { 0xff4a2724 };
     const juce::Colour unlitLampRim { 0xff8a4a40 };
     const juce::Colour troughColour { 0xff0b0c0f };
-    const juce::Colour scaleText { 0xff95a3b3 };
     const juce::Colour readoutText { 0xffe8e2d6 };
 
     juce::Font meterFont() { return juce::Font (editor_scale::smallestFontHeight, juce::Font::plain); }
@@ -121,7 +121,7 @@ void LevelMeterComponent::paint (juce::Graphics& g)
     const auto left = getBarArea (0), right = getBarArea (1);
     const auto scaleColumn = juce::Rectangle<float>::leftTopRightBottom (left.getRight(), left.getY(), right.getX(), left.getBottom());
     g.setFont (meterFont());
-    g.setColour (scaleText);
+    g.setColour (utility_colours::statusText);
     for (auto mark : scaleMarksDb)
     {
         const auto y = left.getBottom() - heightOf (left, mark);
