@@ -26,6 +26,7 @@ namespace
 
     using Slot = amp_dsp::DualIRLoader::Slot;
     const char* slotKey (Slot slot) { return slot == Slot::A ? "ir_a" : "ir_b"; }
+    juce::String slotLetter (Slot slot) { return slot == Slot::A ? "A" : "B"; }
     const char* stockParameterId (Slot slot) { return slot == Slot::A ? ids::irAStock : ids::irBStock; }
 
     const juce::Colour utilityTextColour { 0xffffffff };
@@ -359,7 +360,7 @@ void AmpEditorBase::addSlotControls (Slot slot)
 {
     auto& controls = slotControls (slot);
     const juce::String key (slotKey (slot));
-    const juce::String name (slot == Slot::A ? "A" : "B");
+    const auto name = slotLetter (slot);
 
     controls.previous.setComponentID (key + ":previous");
     controls.previous.setTooltip ("Previous IR " + name + ": the WAV file before this one in its folder, "
@@ -543,7 +544,7 @@ void AmpEditorBase::refreshStatusLine (Slot slot, juce::Label& label)
     auto& controls = slotControls (slot);
 
     IRSlotStatus status;
-    status.prefix = slot == Slot::A ? "IR A: " : "IR B: ";
+    status.prefix = "IR " + slotLetter (slot) + ": ";
     status.filePath = loader.getFilePath (slot);
     status.displayName = loader.getDisplayName (slot);
     status.sampleRate = loader.getIRSampleRate (slot);
@@ -601,7 +602,7 @@ void AmpEditorBase::chooseCabinet (Slot slot, const std::function<void()>& choic
     // undone; a cabinet for a cabinet is the parameter's own gesture.
     if (processorRef.getIRLoader().getFilePath (slot).isEmpty())
         return choice();
-    processorRef.getUndoHistory().recordSettingChange ("Cabinet " + juce::String (slot == Slot::A ? "A" : "B"), choice);
+    processorRef.getUndoHistory().recordSettingChange ("Cabinet " + slotLetter (slot), choice);
 }
 
 void AmpEditorBase::returnToStock (Slot slot, int stockIndex)
@@ -622,8 +623,7 @@ void AmpEditorBase::loadUserFile (Slot slot, const juce::File& file)
     if (file.existsAsFile())
     {
         controls.missingFileName.clear();
-        processorRef.getUndoHistory().recordSettingChange ("Load IR " + juce::String (slot == Slot::A ? "A" : "B") + " "
-                                                               + file.getFileName(),
+        processorRef.getUndoHistory().recordSettingChange ("Load IR " + slotLetter (slot) + " " + file.getFileName(),
                                                            [&] { loader.requestFileIR (slot, file); });
         return;
     }
