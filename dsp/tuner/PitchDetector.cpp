@@ -11,7 +11,7 @@ namespace
     // ... and no more than this above the deepest dip: a deeper dip further out is the period
     // when a strong harmonic makes a shallower one at a fraction of it.
     constexpr float nearDeepest = 0.1f;
-    // Twice the longest period, in the window: enough periods for a steady difference.
+    // The window holds one and a half of the longest period: enough for a steady difference.
     constexpr double windowInLongestPeriods = 1.5;
 } // namespace
 
