@@ -174,6 +174,10 @@ private:
         SettledSource settled;
         bool hasSettled = false;
 
+        /** The current-source fields (and the note) take `source`'s; returns the copy they
+            held, to be dropped after the lock. */
+        std::shared_ptr<const EmbeddedIR> showAsCurrent (const SettledSource& source);
+
         // The worker's own: the hash of the user audio last handed over (and whether its level
         // was matched), empty for a stock cabinet.
         juce::String playingKey;

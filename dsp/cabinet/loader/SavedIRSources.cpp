@@ -163,14 +163,7 @@ DualIRLoader::ReleasedCopies DualIRLoader::settleSource (SlotState& s, const IRR
 
     ReleasedCopies released;
     if (! newerRequestWaits)
-    {
-        s.currentIsFile = played.isFile;
-        s.currentStockIndex = played.stockIndex;
-        s.currentPath = played.path;
-        s.displayName = played.displayName;
-        s.note = played.note;
-        released[0] = std::exchange (s.currentEmbedded, played.embedded);
-    }
+        released[0] = s.showAsCurrent (played);
     released[1] = std::exchange (s.settled, std::move (played)).embedded;
     s.hasSettled = true;
     return released;
@@ -180,15 +173,20 @@ DualIRLoader::ReleasedCopies DualIRLoader::settleSource (SlotState& s, const IRR
 // newer request came: the slot goes on with what it plays, and says why.
 DualIRLoader::ReleasedCopies DualIRLoader::returnToSettledSource (SlotState& s, const IRRequest& request, const LoadedIR& failed)
 {
-    const auto& played = s.settled;
-    s.currentIsFile = played.isFile;
-    s.currentStockIndex = played.stockIndex;
-    s.currentPath = played.path;
-    s.displayName = played.displayName;
-    s.note = played.note;
+    auto released = s.showAsCurrent (s.settled);
     s.note.fileName = fileNameOfPath (request.path);
     s.note.problem = failed.fileProblem;
     s.note.embeddedDamaged = failed.embeddedDamaged;
-    return { std::exchange (s.currentEmbedded, played.embedded), nullptr };
+    return { std::move (released), nullptr };
+}
+
+std::shared_ptr<const EmbeddedIR> DualIRLoader::SlotState::showAsCurrent (const SettledSource& source)
+{
+    currentIsFile = source.isFile;
+    currentStockIndex = source.stockIndex;
+    currentPath = source.path;
+    displayName = source.displayName;
+    note = source.note;
+    return std::exchange (currentEmbedded, source.embedded);
 }
 } // namespace amp_dsp
