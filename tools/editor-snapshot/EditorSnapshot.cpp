@@ -146,6 +146,14 @@ constexpr Tone meterTestSignal { 220.0, 0.708, 0.178, true };
 // A sine at -12 dBFS on both channels, as a guitar held on one note.
 Tone tunerTone (double hz) { return { hz, 0.25, 0.25 }; }
 
+/** Loads the factory or user preset named; the reason when it cannot. */
+juce::String loadPreset (CleanAmpProcessor& processor, const juce::String& name)
+{
+    amp_ui::presets::PresetSession session (processor);
+    const auto preset = session.getLibrary().find (name);
+    return preset ? session.load (*preset) : juce::String ("there is no such preset");
+}
+
 /** Writes the picture; returns the reason when that fails, else an empty text. */
 juce::String writePng (const juce::Image& image, const juce::File& file)
 {
@@ -170,23 +178,16 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI gui;
     CleanAmpProcessor processor;
     if (options->presetName.isNotEmpty())
-    {
-        amp_ui::presets::PresetSession session (processor);
-        const auto preset = session.getLibrary().find (options->presetName);
-        const auto problem = preset ? session.load (*preset) : juce::String ("there is no such preset");
-        if (problem.isNotEmpty())
+        if (const auto problem = loadPreset (processor, options->presetName); problem.isNotEmpty())
         {
             std::cerr << "editor-snapshot: error: preset " << options->presetName << ": " << problem << "\n";
             return 2;
         }
-    }
     if (options->comparePresetName.isNotEmpty())
     {
-        amp_ui::presets::PresetSession session (processor);
-        const auto preset = session.getLibrary().find (options->comparePresetName);
         auto problem = processor.getABCompare().switchTo (amp_ui::presets::ABCompare::Slot::B);
         if (problem.isEmpty())
-            problem = preset ? session.load (*preset) : juce::String ("there is no such preset");
+            problem = loadPreset (processor, options->comparePresetName);
         if (problem.isNotEmpty())
         {
             std::cerr << "editor-snapshot: error: --ab " << options->comparePresetName << ": " << problem << "\n";
