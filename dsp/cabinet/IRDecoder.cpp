@@ -62,11 +62,13 @@ juce::String structureProblem (juce::InputStream& stream)
 
 juce::String loadFile (const juce::String& path, LoadedIR& result, const UserIRFileReader& readFile)
 {
+    // A saved path from another system, or a relative one, names no file here: no reader
+    // is handed it.
+    if (! juce::File::isAbsolutePath (path))
+        return missingFileProblem;
     const auto bytes = readFile (path);
     if (bytes.problem.isNotEmpty())
         return bytes.problem;
-    if (! juce::File::isAbsolutePath (path))
-        return missingFileProblem;
 
     juce::MemoryInputStream stream (bytes.data, false);
     const auto problem = decodeUserWav (stream, result);
