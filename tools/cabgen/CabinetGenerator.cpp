@@ -308,7 +308,7 @@ int main (int argc, char** argv)
 
     for (const auto& design : designs)
     {
-        // The resonance weight that gives the target energy, by bisection (energy grows with it).
+        // The break-up weight that gives the target energy, by bisection (energy grows with it).
         double low = 0.0, high = 4.0;
         if (rootSumSquare (shape (design, low)) > targetRootSumSquare)
         {
