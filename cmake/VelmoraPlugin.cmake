@@ -1,13 +1,14 @@
 # The plug-in and its shared code. juce_add_plugin compiles the JUCE modules and our
-# sources once into the static library `VelmoraClean`; the VST3, the Standalone, the
-# tests, the benchmarks and the tools all link that one library.
+# sources once into the static library `VelmoraClean`, which the VST3, the LV2 and the
+# Standalone link. The tests, the benchmarks and the tools link `VelmoraCleanHosting`
+# (cmake/VelmoraHosting.cmake): the same objects, with JUCE's plug-in hosting added.
 
 set(VELMORA_LV2_URI "urn:morvane:velmora-clean")
 
 juce_add_plugin(VelmoraClean
   PRODUCT_NAME "Velmora Clean"
   COMPANY_NAME "Morvane"
-  VERSION 1.0.0
+  VERSION ${PROJECT_VERSION}
   PLUGIN_MANUFACTURER_CODE Kest
   PLUGIN_CODE RavU
   FORMATS VST3 LV2 Standalone
@@ -40,9 +41,6 @@ target_compile_definitions(VelmoraClean
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_VST3_CAN_REPLACE_VST2=0
-    # Tests and the renderer host the built bundle through the same library.
-    JUCE_PLUGINHOST_VST3=1
-    JUCE_PLUGINHOST_LV2=1
     # Debian's JUCE names the LV2 plug-in by its product name unless the URI is defined here.
     JucePlugin_LV2URI="${VELMORA_LV2_URI}"
     JUCE_MODAL_LOOPS_PERMITTED=0)
@@ -70,13 +68,13 @@ set(VELMORA_LV2_PATH
   CACHE INTERNAL "Built LV2 bundle")
 
 # Gives a test, benchmark or tool the shared code: the same module headers, the same
-# JUCE configuration macros and the one compiled copy of JUCE.
+# JUCE configuration macros and the plug-in's compiled code, with hosting.
 function(velmora_use_shared_code target)
   target_include_directories(${target} PRIVATE
     $<TARGET_PROPERTY:VelmoraClean,INCLUDE_DIRECTORIES>)
   target_compile_definitions(${target} PRIVATE
     $<TARGET_PROPERTY:VelmoraClean,COMPILE_DEFINITIONS>)
-  target_link_libraries(${target} PRIVATE VelmoraClean)
+  target_link_libraries(${target} PRIVATE VelmoraCleanHosting)
 endfunction()
 
 # In the address build JUCE's leak detector counts objects as well and reports a leak through
@@ -103,3 +101,6 @@ juce_add_binary_data(VelmoraCabinetAssets
   HEADER_NAME CabinetAssets.h
   SOURCES ${VELMORA_CABINET_ASSETS})
 target_link_libraries(VelmoraClean PRIVATE VelmoraCabinetAssets)
+
+include(${CMAKE_CURRENT_LIST_DIR}/PluginExports.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/VelmoraHosting.cmake)

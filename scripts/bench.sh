@@ -5,5 +5,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/build.sh >/dev/null
+./scripts/build.sh --main >/dev/null
 ./build/bench/plugin-table/plugin-table "$@"

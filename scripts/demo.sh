@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The main job: builds everything, renders the built-in demo riff through the plug-in at
-# default settings (out/demo-in.wav, out/demo-out.wav, out/demo.png), and installs the
-# VST3 into ~/.vst3 for a DAW.
+# The main job: builds the plug-ins and the tools, renders the built-in demo riff through
+# the plug-in at default settings (out/demo-in.wav, out/demo-out.wav, out/demo.png) and
+# prints where everything is and how to install it. It installs nothing and leaves any
+# installed copy of the plug-in alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/build.sh
+./scripts/build.sh --main
 
 artefacts="build/VelmoraClean_artefacts/Release"
 bundle="$artefacts/VST3/Velmora Clean.vst3"
@@ -16,14 +17,15 @@ mkdir -p out
 ./build/tools/velmora-render/velmora-render --demo \
   --save-input out/demo-in.wav --png out/demo.png out/demo-out.wav
 
-mkdir -p "$HOME/.vst3"
-rm -rf "$HOME/.vst3/Velmora Clean.vst3"
-cp -R "$bundle" "$HOME/.vst3/"
-
 echo "Demo input:   $PWD/out/demo-in.wav"
 echo "Demo output:  $PWD/out/demo-out.wav"
 echo "Picture:      $PWD/out/demo.png"
 echo "VST3 bundle:  $PWD/$bundle"
-echo "Installed to: $HOME/.vst3/Velmora Clean.vst3"
 echo "LV2 bundle:   $PWD/$lv2"
 echo "Standalone:   $PWD/$standalone"
+echo
+echo "To install (see README.md, Install):"
+echo "  for this user (~/.vst3, ~/.lv2, ~/.local):  ./scripts/install-user.sh"
+echo "    and to remove it again:                  ./scripts/uninstall-user.sh"
+echo "  for the system:                            sudo cmake --install build --prefix /usr/local"
+echo "  as a Debian package:                       (cd build && cpack -G DEB) && sudo apt-get install ./build/velmora-clean_*_amd64.deb"

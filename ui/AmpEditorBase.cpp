@@ -60,6 +60,24 @@ namespace
         return display != nullptr ? display->userArea : juce::Rectangle<int>();
     }
 
+    /** A status line as its label shows it: a long name gives up its middle, so that the prefix
+        and the rate and length stay (the tooltip has the whole line); the extension stays with
+        what follows the name. */
+    juce::String fittedStatusLine (const IRSlotStatus& status, const juce::String& line, const juce::Label& label)
+    {
+        const auto fileName = status.filePath.isNotEmpty() ? juce::File (status.filePath).getFileName() : juce::String();
+        juce::String name;
+        int nameAt = line.length();
+        for (const auto& candidate : { status.missingFileName, status.sourceNote.fileName, fileName, status.displayName })
+            if (const auto at = candidate.isNotEmpty() ? line.indexOf (candidate) : -1; at >= 0 && at < nameAt)
+                name = candidate, nameAt = at;
+
+        const auto stem = name.endsWithIgnoreCase (".wav") ? name.dropLastCharacters (4) : name;
+        const auto textWidth = (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth()
+                               / label.getMinimumHorizontalScale();
+        return shortenNameInTheMiddle (line, stem, label.getFont(), textWidth);
+    }
+
     /** Shows the slider's value with its unit, where the editor has a readout for it, and reads
         what is typed with or without the unit; a text it cannot read leaves the value. */
     void showReadout (juce::Slider& slider, const juce::String& paramId)
@@ -154,6 +172,7 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     addAndMakeVisible (irAStockBox);
     irAStockAttachment = std::make_unique<Tree::ComboBoxAttachment> (tree, ids::irAStock, irAStockBox);
     irAStockBox.onCabinetChosen = [this] (int index) { returnToStock (Slot::A, index); };
+    irAStockBox.aroundChoice = [this] (const std::function<void()>& choice) { chooseCabinet (Slot::A, choice); };
     describeControl (irAStockBox, ids::irAStock, {});
 
     irBStockBox.addItemList (stockCabinetChoices(), 1);
@@ -161,6 +180,7 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     addAndMakeVisible (irBStockBox);
     irBStockAttachment = std::make_unique<Tree::ComboBoxAttachment> (tree, ids::irBStock, irBStockBox);
     irBStockBox.onCabinetChosen = [this] (int index) { returnToStock (Slot::B, index); };
+    irBStockBox.aroundChoice = [this] (const std::function<void()>& choice) { chooseCabinet (Slot::B, choice); };
     describeControl (irBStockBox, ids::irBStock, {});
 
     loadIrAButton.setButtonText ("Load IR A WAV...");
@@ -219,6 +239,8 @@ AmpEditorBase::AmpEditorBase (AmpPluginProcessorBase& processorToEdit, const juc
     tunerButton.onClick = [this] { setTunerOpen (tunerButton.getToggleState()); };
     addAndMakeVisible (tunerButton);
     addChildComponent (tunerPanel);
+    addAndMakeVisible (undoButtons);
+    setWantsKeyboardFocus (true);
 
     // The value boxes were made while their sliders had no parent, from the framework's default
     // colours; this remakes them from the editor's look and feel (transparent outline).
@@ -363,8 +385,11 @@ void AmpEditorBase::addSlotControls (Slot slot)
     controls.levelMatch.setToggleState (processorRef.getIRLoader().getLevelMatch (slot), juce::dontSendNotification);
     controls.levelMatch.setTooltip ("Level match " + name + " (on or off): plays a user IR at the loudness of the "
                                     "built-in cabinets; the status line shows the gain applied");
-    controls.levelMatch.onClick = [this, slot]
-    { processorRef.getIRLoader().setLevelMatch (slot, slotControls (slot).levelMatch.getToggleState()); };
+    controls.levelMatch.onClick = [this, slot, name]
+    {
+        processorRef.getUndoHistory().recordSettingChange ("Level match " + name, [this, slot]
+        { processorRef.getIRLoader().setLevelMatch (slot, slotControls (slot).levelMatch.getToggleState()); });
+    };
     addAndMakeVisible (controls.levelMatch);
 }
 
@@ -382,6 +407,11 @@ void AmpEditorBase::applyContentScale()
 }
 
 void AmpEditorBase::childrenChanged() { applyContentScale(); }
+
+bool AmpEditorBase::keyPressed (const juce::KeyPress& key)
+{
+    return UndoButtons::handleKey (key, processorRef.getUndoHistory()) || juce::AudioProcessorEditor::keyPressed (key);
+}
 
 void AmpEditorBase::paint (juce::Graphics& g)
 {
@@ -407,6 +437,7 @@ void AmpEditorBase::resized()
     osModeBox.setBounds (header_layout::centredOnLine (748, 172, 26));
     presetBar.setBounds (header_layout::centredOnLine (252, 238, 24));
     // On the caption line, right of the oversampling caption's text.
+    undoButtons.setBounds (header_layout::captionUnder (752, 96).withHeight (20));
     tunerButton.setBounds (header_layout::captionUnder (858, 62).withHeight (20));
     tunerPanel.setBounds (16, 76, width - 32, 198);
 
@@ -535,23 +566,13 @@ void AmpEditorBase::refreshStatusLine (Slot slot, juce::Label& label)
         controls.missingFileName.clear();
     status.missingFileName = controls.missingFileName;
 
-    // A long name gives up its middle, so that the prefix and the rate and length stay; the
-    // tooltip has the whole line and the file's full path.
-    const auto line = irStatusLine (status);
-    const auto fileName = status.filePath.isNotEmpty() ? juce::File (status.filePath).getFileName() : juce::String();
-    juce::String shortened;
-    int shortenedAt = line.length();
-    for (const auto& name : { status.missingFileName, status.sourceNote.fileName, fileName, status.displayName })
-        if (const auto at = name.isNotEmpty() ? line.indexOf (name) : -1; at >= 0 && at < shortenedAt)
-            shortened = name, shortenedAt = at;
-    const auto textWidth = (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth()
-                           / label.getMinimumHorizontalScale();
-    // The extension stays with what follows the name.
-    const auto stem = shortened.endsWithIgnoreCase (".wav") ? shortened.dropLastCharacters (4) : shortened;
-    label.setText (shortenNameInTheMiddle (line, stem, label.getFont(), textWidth), juce::dontSendNotification);
-    const auto tooltip = status.filePath.isNotEmpty() ? line + "\n" + status.filePath : line;
-    if (tooltip != label.getTooltip())
-        label.setTooltip (tooltip);
+    // Fitting measures text: only when the line changes.
+    if (const auto line = irStatusLine (status); line != controls.statusLine)
+    {
+        controls.statusLine = line;
+        label.setText (fittedStatusLine (status, line, label), juce::dontSendNotification);
+        label.setTooltip (status.filePath.isNotEmpty() ? line + "\n" + status.filePath : line);
+    }
 
     controls.levelMatch.setToggleState (status.levelMatch, juce::dontSendNotification);
 }
@@ -563,17 +584,30 @@ void AmpEditorBase::refreshStockBox (Slot slot)
     if (path.isNotEmpty())
     {
         // No cabinet ticked: what plays is the file.
-        const juce::File file (path);
-        const auto shown = shortenNameInTheMiddle ("User: " + file.getFileName(), file.getFileNameWithoutExtension(),
-                                                   getLookAndFeel().getComboBoxFont (box), (float) box.getWidth() - 40.0f);
-        if (box.getSelectedId() != 0 || box.getText() != shown)
-            box.setText (shown, juce::dontSendNotification);
+        if (box.getSelectedId() != 0 || path != slotControls (slot).fileInStockBox)
+        {
+            const juce::File file (path);
+            box.setText (shortenNameInTheMiddle ("User: " + file.getFileName(), file.getFileNameWithoutExtension(),
+                                                 getLookAndFeel().getComboBoxFont (box), (float) box.getWidth() - 40.0f),
+                         juce::dontSendNotification);
+            slotControls (slot).fileInStockBox = path;
+        }
         return;
     }
+    slotControls (slot).fileInStockBox.clear();
 
     if (box.getSelectedId() == 0)
         if (auto* stock = processorRef.getValueTree().getParameter (stockParameterId (slot)))
             box.setSelectedItemIndex (juce::roundToInt (stock->convertFrom0to1 (stock->getValue())), juce::dontSendNotification);
+}
+
+void AmpEditorBase::chooseCabinet (Slot slot, const std::function<void()>& choice)
+{
+    // From a user file back to a cabinet is one step, which must bring the file back when
+    // undone; a cabinet for a cabinet is the parameter's own gesture.
+    if (processorRef.getIRLoader().getFilePath (slot).isEmpty())
+        return choice();
+    processorRef.getUndoHistory().recordSettingChange ("Cabinet " + juce::String (slot == Slot::A ? "A" : "B"), choice);
 }
 
 void AmpEditorBase::returnToStock (Slot slot, int stockIndex)
@@ -594,7 +628,9 @@ void AmpEditorBase::loadUserFile (Slot slot, const juce::File& file)
     if (file.existsAsFile())
     {
         controls.missingFileName.clear();
-        loader.requestFileIR (slot, file);
+        processorRef.getUndoHistory().recordSettingChange ("Load IR " + juce::String (slot == Slot::A ? "A" : "B") + " "
+                                                               + file.getFileName(),
+                                                           [&] { loader.requestFileIR (slot, file); });
         return;
     }
 

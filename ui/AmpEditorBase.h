@@ -10,6 +10,7 @@
 #include "ui/presets/PresetBar.h"
 #include "ui/LevelMeterComponent.h"
 #include "ui/TunerPanel.h"
+#include "ui/UndoButtons.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -36,7 +37,7 @@ namespace amp_ui
     "oversampling:caption", the load buttons "ir_a:load" and "ir_b:load", the status lines
     "ir_a:status" and "ir_b:status", the folder arrows "ir_a:previous" and "ir_a:next" (and B),
     the level-match switches "ir_a:level_match" and "ir_b:level_match", the meters
-    "input_meter" and "output_meter", the tuner's button "tuner:open".
+    "input_meter" and "output_meter", the tuner's button "tuner:open", the undo buttons "undo" and "redo".
 
     While a user file plays in a slot, the slot's stock box shows "User: name.wav" with no
     cabinet ticked; choosing any cabinet there, the one shown before included, plays it. */
@@ -52,6 +53,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void childrenChanged() override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
     /** The scale the content is drawn at: the largest that fits the editor's size. */
     float getContentScale() const noexcept { return contentScale; }
@@ -112,6 +114,8 @@ private:
         juce::TextButton levelMatch { "LEVEL MATCH" };
         juce::String missingFileName;   // a file asked for that was not there
         juce::String loaderNameWhenMissing;
+        juce::String statusLine;        // the whole line the status label was last fitted from
+        juce::String fileInStockBox;    // the file the stock box last showed
     };
 
     void timerCallback() override;
@@ -120,6 +124,7 @@ private:
     void stepSlot (Slot slot, int direction);
     void refreshStatusLine (Slot slot, juce::Label& label);
     void refreshStockBox (Slot slot);
+    void chooseCabinet (Slot slot, const std::function<void()>& choice);
     void returnToStock (Slot slot, int stockIndex);
     void addSlotControls (Slot slot);
     void describeControl (juce::SettableTooltipClient& control, const juce::String& paramId,
@@ -191,6 +196,7 @@ private:
     LevelMeterComponent outputMeter;
     TunerPanel tunerPanel { processorRef, theme };
     juce::TextButton tunerButton { "TUNER" };
+    UndoButtons undoButtons { processorRef.getUndoHistory() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEditorBase)
 };

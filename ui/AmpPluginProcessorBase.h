@@ -4,6 +4,8 @@
 #include "dsp/chain/LatencyMatchedBypass.h"
 #include "dsp/chain/OutputMute.h"
 #include "ui/OversamplingLatencyFollower.h"
+#include "ui/UndoHistory.h"
+#include "ui/presets/ABCompare.h"
 #include "ui/presets/FactoryPreset.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -88,6 +90,12 @@ public:
     float getEditorScale() const noexcept { return editorScale.load(); }
     void setEditorScale (float scale) noexcept;
 
+    /** The A/B pair of settings the editor compares; kept in the saved state. */
+    presets::ABCompare& getABCompare() noexcept { return abCompare; }
+
+    /** The editor's edits, to undo and redo; it outlives the editor, not the processor. */
+    UndoHistory& getUndoHistory() noexcept { return undoHistory; }
+
     /** The tuner's A4, 415 to 466 Hz; kept in the saved state (not in presets). */
     float getTunerReferenceHz() const noexcept { return tunerReferenceHz.load(); }
     void setTunerReferenceHz (float hz) noexcept;
@@ -123,6 +131,8 @@ private:
     std::atomic<float> editorScale { 1.0f };
     std::atomic<float> tunerReferenceHz { 440.0f };
     juce::File lastIRFolder; // message thread only
+    presets::ABCompare abCompare { *this };
+    UndoHistory undoHistory { *this };
 
     std::atomic<float>* inputGain = nullptr;
     std::atomic<float>* gateThreshold = nullptr;

@@ -61,6 +61,15 @@ namespace
                 restored.removeChild (i, nullptr);
     }
 
+    // The pair is the processor's own, not the parameter tree's.
+    void removeProjectChildren (juce::ValueTree& restored)
+    {
+        for (const auto* tag : names::projectChildren)
+            for (int i = restored.getNumChildren(); --i >= 0;)
+                if (restored.getChild (i).hasType (*tag))
+                    restored.removeChild (i, nullptr);
+    }
+
     void restoreIRSlot (amp_dsp::DualIRLoader& loader, Slot slot, const juce::String& savedPath,
                         std::shared_ptr<const amp_dsp::EmbeddedIR> embedded, const std::atomic<float>& stockChoice)
     {
@@ -98,6 +107,7 @@ std::unique_ptr<juce::XmlElement> AmpPluginProcessorBase::createStateXml()
         if (const auto copy = loader.getEmbeddedIR (slot); copy != nullptr && copy->fileName == amp_dsp::fileNameOfPath (path))
             addEmbeddedIRElement (*xml, slotName (slot), *copy);
 
+    abCompare.writeTo (*xml);
     return xml;
 }
 
@@ -121,6 +131,7 @@ bool AmpPluginProcessorBase::restoreFromXml (const juce::XmlElement& xml)
         setTunerReferenceHz ((float) reference);
     // The copies live with the loaded IRs, not in the parameter tree.
     removeEmbeddedIRs (restored);
+    removeProjectChildren (restored);
     dropNaNValues (restored);
 
     // The latency and the slots are seen to below, once each (a slot only when its source
@@ -139,6 +150,8 @@ bool AmpPluginProcessorBase::restoreFromXml (const juce::XmlElement& xml)
                    *parameters.getRawParameterValue (ids::irAStock));
     restoreIRSlot (loader, Slot::B, pathB, readEmbeddedIR (xml, slotName (Slot::B), pathB),
                    *parameters.getRawParameterValue (ids::irBStock));
+    abCompare.readFrom (xml);
+    undoHistory.stateWasRestored();
     return true;
 }
 

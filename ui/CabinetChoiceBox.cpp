@@ -7,9 +7,31 @@ void CabinetChoiceBox::chooseItem (int itemId)
     const auto index = indexOfItemId (itemId);
     if (index < 0)
         return;
-    setSelectedId (itemId, juce::sendNotificationSync);
-    if (onCabinetChosen != nullptr)
-        onCabinetChosen (index);
+    const auto choice = [this, itemId, index]
+    {
+        setSelectedId (itemId, juce::sendNotificationSync);
+        if (onCabinetChosen != nullptr)
+            onCabinetChosen (index);
+    };
+    if (aroundChoice != nullptr)
+        aroundChoice (choice);
+    else
+        choice();
+}
+
+bool CabinetChoiceBox::keyPressed (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+    const auto up = code == juce::KeyPress::upKey || code == juce::KeyPress::leftKey;
+    const auto down = code == juce::KeyPress::downKey || code == juce::KeyPress::rightKey;
+    if (! up && ! down)
+        return juce::ComboBox::keyPressed (key);
+
+    // From a file shown (no item selected) down goes to the first cabinet, as the framework's box does.
+    const auto index = getSelectedItemIndex() + (down ? 1 : -1);
+    if (juce::isPositiveAndBelow (index, getNumItems()))
+        chooseItem (getItemId (index));
+    return true;
 }
 
 void CabinetChoiceBox::showPopup()
@@ -22,14 +44,14 @@ void CabinetChoiceBox::showPopup()
 
     juce::Label* textLabel = nullptr;
     for (auto* child : getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            textLabel = label;
+        if (auto* childLabel = dynamic_cast<juce::Label*> (child))
+            textLabel = childLabel;
     if (textLabel == nullptr)
         return;
 
-    auto& lookAndFeel = getLookAndFeel();
-    menu.setLookAndFeel (&lookAndFeel);
-    menu.showMenuAsync (lookAndFeel.getOptionsForComboBoxPopupMenu (*this, *textLabel),
+    auto& boxLookAndFeel = getLookAndFeel();
+    menu.setLookAndFeel (&boxLookAndFeel);
+    menu.showMenuAsync (boxLookAndFeel.getOptionsForComboBoxPopupMenu (*this, *textLabel),
                         [box = juce::Component::SafePointer<CabinetChoiceBox> (this)] (int result)
                         {
                             if (box == nullptr)

@@ -16,9 +16,16 @@ public:
         the item's index in the list. */
     std::function<void (int index)> onCabinetChosen;
 
+    /** Runs around a choice from the menu (the box, the parameter and `onCabinetChosen`), so
+        that the editor can record it as one step; none by default. */
+    std::function<void (const std::function<void()>& choice)> aroundChoice;
+
     /** What choosing the item with this ID from the menu does. */
     void chooseItem (int itemId);
 
     void showPopup() override;
+
+    /** The arrow keys choose the item above or below, as a choice from the menu does. */
+    bool keyPressed (const juce::KeyPress& key) override;
 };
 } // namespace amp_ui

@@ -22,6 +22,9 @@ juce::String irStatusLine (const IRSlotStatus& status)
 
     if (status.missingFileName.isNotEmpty())
         return status.prefix + status.missingFileName + " missing, playing " + playingName (status);
+    if (note.problem.isNotEmpty())
+        return status.prefix + note.fileName + " " + note.problem + (note.embeddedDamaged ? ", embedded copy damaged" : "")
+               + ", playing " + playingName (status) + (note.origin == Origin::embeddedCopy ? " (embedded copy)" : "");
     if (note.origin == Origin::missingFile)
         return status.prefix + note.fileName + " missing, playing " + playingName (status);
     if (note.origin == Origin::embeddedCopy)

@@ -29,6 +29,9 @@ struct IRSlotStatus
     the copy saved with it, and "(changed since saved, ...)" before the details when its file
     no longer holds the audio saved; "IR B: name.wav (loading)" until a chosen file's IR is
     built (the rate and length known before are the previous IR's), "(waiting for audio)"
-    instead while the host has not prepared the plug-in, as nothing is built before. */
+    instead while the host has not prepared the plug-in, as nothing is built before. A file
+    that could not be used names why and what plays instead: "IR B: name.wav unreadable (not
+    a WAV file), playing 1x12 Open Alnico", with ", embedded copy damaged" before "playing"
+    when the project's copy failed its checks too. */
 juce::String irStatusLine (const IRSlotStatus& status);
 } // namespace amp_ui

@@ -151,7 +151,7 @@ void benchStages (int factor)
         std::array<wdf::WdfPassiveToneStack::Positions, 32> positions;
         positions.fill ({ 0.5, 0.5, 0.55 });
         std::copy (a.begin(), a.end(), b.begin());
-        runInChunks (length, [&] (size_t start, size_t n) { toneStack.process (b.data() + start, n, positions.data()); });
+        runInChunks (length, [&] (size_t start, size_t n) { wdf::WdfPassiveToneStack::run<1> ({ &toneStack }, { b.data() + start }, n, { positions.data() }); });
     });
 
     wdf::WdfRcHighPass bright;
@@ -178,7 +178,7 @@ void benchStages (int factor)
         // Over the whole buffer, as the engine hands the tank its runs.
         const auto mix = clean_laws::reverbMix (0.25);
         std::copy (d.begin(), d.end(), e.begin());
-        reverb.process (e.data(), length);
+        SpringReverb::run<1> ({ &reverb }, { e.data() }, length);
         for (size_t n = 0; n < length; ++n)
             e[n] = e[n] * mix + d[n];
     });

@@ -1,10 +1,13 @@
 #include "dsp/cabinet/IRDecoder.h"
+#include "dsp/cabinet/IRLevelLimits.h"
+#include "dsp/cabinet/IRSampleRateRange.h"
 #include "dsp/cabinet/NonFiniteSamples.h"
 #include "dsp/cabinet/StockCabinets.h"
 #include "dsp/cabinet/WavStructureCheck.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cstring>
 #include <memory>
 
 namespace amp_dsp
@@ -47,42 +50,55 @@ bool loadStock (int stockIndex, LoadedIR& result)
     return decode (makeReader (new juce::MemoryInputStream (stock.data, (size_t) stock.size, false)), result);
 }
 
-bool loadFile (const juce::String& path, LoadedIR& result)
+// A file without the RIFF/WAVE signature is no WAV at all; one with it is damaged or in a
+// form the loader does not take.
+juce::String structureProblem (juce::InputStream& stream)
 {
-    // A saved path from another system, or a relative one, names no file here.
+    char header[12] {};
+    const auto isWav = stream.setPosition (0) && stream.read (header, 12) == 12
+                       && std::memcmp (header, "RIFF", 4) == 0 && std::memcmp (header + 8, "WAVE", 4) == 0;
+    return isWav ? "unreadable (damaged or unsupported WAV)" : "unreadable (not a WAV file)";
+}
+
+juce::String loadFile (const juce::String& path, LoadedIR& result, const UserIRFileReader& readFile)
+{
+    const auto bytes = readFile (path);
+    if (bytes.problem.isNotEmpty())
+        return bytes.problem;
     if (! juce::File::isAbsolutePath (path))
-        return false;
+        return missingFileProblem;
 
-    const juce::File file (path);
-    if (! file.existsAsFile())
-        return false;
-
-    juce::FileInputStream stream (file);
-    if (stream.failedToOpen())
-        return false;
-
-    result.name = file.getFileNameWithoutExtension();
-    return loadIRFromUserStream (stream, result);
+    juce::MemoryInputStream stream (bytes.data, false);
+    const auto problem = decodeUserWav (stream, result);
+    if (problem.isEmpty())
+        result.name = juce::File (path).getFileNameWithoutExtension();
+    return problem;
 }
 } // namespace
 
-bool loadIRFromUserStream (juce::InputStream& stream, LoadedIR& result)
+juce::String decodeUserWav (juce::InputStream& stream, LoadedIR& result)
 {
     // JUCE's WAV parser trusts chunk fields (divisions by a zero channel count, allocations
     // sized from chunk lengths, endless loops on odd frames): it only ever sees a plain copy
     // of the checked format and sample data, bounded by the two-second cut.
     const auto layout = checkWavStructure (stream);
     if (! layout)
-        return false;
+        return structureProblem (stream);
 
+    if (layout->sampleRate < minIRSampleRate || layout->sampleRate > maxIRSampleRate)
+        return "unreadable (a rate of " + juce::String (layout->sampleRate) + " Hz)";
+
+    const auto playingFrames = maxFramesFor (layout->sampleRate);
     juce::MemoryBlock plainWav;
-    if (! copyAsPlainWav (stream, *layout, maxFramesFor (layout->sampleRate), plainWav))
-        return false;
+    if (! copyAsPlainWav (stream, *layout, playingFrames, plainWav)
+        || ! decode (makeReader (new juce::MemoryInputStream (plainWav, false)), result))
+        return "unreadable (damaged or unsupported WAV)";
 
-    return decode (makeReader (new juce::MemoryInputStream (plainWav, false)), result);
+    result.cutToPlayingLength = layout->framesPresent > playingFrames;
+    return irLevelProblem (result.buffer);
 }
 
-bool loadIRBuffer (const IRRequest& request, LoadedIR& result)
+bool loadIRBuffer (const IRRequest& request, LoadedIR& result, const UserIRFileReader& readFile)
 {
     const auto loadedAs = [&result] (IRSourceOrigin origin)
     {
@@ -92,10 +108,17 @@ bool loadIRBuffer (const IRRequest& request, LoadedIR& result)
 
     if (! request.isFile)
         return loadStock (request.stockIndex, result) && loadedAs (IRSourceOrigin::stockCabinet);
-    if (loadFile (request.path, result))
+
+    result.fileProblem = loadFile (request.path, result, readFile);
+    if (result.fileProblem.isEmpty())
         return loadedAs (IRSourceOrigin::userFile);
-    if (request.embedded != nullptr && decodeEmbeddedIR (*request.embedded, result))
-        return loadedAs (IRSourceOrigin::embeddedCopy);
+
+    if (request.embedded != nullptr)
+    {
+        if (decodeEmbeddedIR (*request.embedded, result))
+            return loadedAs (IRSourceOrigin::embeddedCopy);
+        result.embeddedDamaged = true;
+    }
     return request.fallbackStockIndex >= 0 && loadStock (request.fallbackStockIndex, result)
            && loadedAs (IRSourceOrigin::missingFile);
 }

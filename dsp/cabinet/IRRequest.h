@@ -18,9 +18,9 @@ struct IRRequest
     int stockIndex = 0;
     juce::String path;
 
-    std::shared_ptr<const EmbeddedIR> embedded; // tried when the file does not load
+    std::shared_ptr<const EmbeddedIR> embedded {}; // tried when the file does not load
     int fallbackStockIndex = -1;                // tried when neither loads; -1: none, the request is dropped
-    juce::String savedSha256;                   // the saved copy's hash, to tell a changed file
+    juce::String savedSha256 {};                // the saved copy's hash, to tell a changed file
     bool onlyIfContentChanged = false;          // the slot plays this source already: no hand-over of the same audio
     bool keepsNote = false;                     // a rebuild of the current source after a rate change
 };

@@ -17,7 +17,18 @@ enum class IRSourceOrigin
 
 struct IRSourceNote
 {
+    IRSourceNote() = default;
+    IRSourceNote (IRSourceOrigin from, juce::String name, juce::String why = {}, bool copyDamaged = false)
+        : origin (from), fileName (std::move (name)), problem (std::move (why)), embeddedDamaged (copyDamaged)
+    {
+    }
+
     IRSourceOrigin origin = IRSourceOrigin::stockCabinet;
     juce::String fileName; // the user file's name with its extension; empty for a stock cabinet
+
+    // Set when `fileName` could not be used: why ("unreadable (not a WAV file)", "could not
+    // be read in time", ...), and `origin` then says what the slot plays instead.
+    juce::String problem;
+    bool embeddedDamaged = false; // a copy saved with the state exists but failed its checks
 };
 } // namespace amp_dsp

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 #include "dsp/engine/SpringReverb.h"
@@ -42,33 +43,45 @@ public:
 
     static constexpr size_t chunkLength = 32;
 
-    /** Runs one or two channels over a block in place, in chunks of frames, stage by stage
-        over each chunk, a stereo pair's channels side by side in two lanes. The stages only
-        feed forward, so this is exactly the arithmetic of running each sample through all
-        stages in turn; but independent chains of dependent operations overlap this way.
-        Three chunks are in flight, so that the three long recursions share one loop: while
-        the first triode stage's grid takes chunk k, the second's takes chunk k - 1 (beside
-        it in two lanes, for one channel) and the power stage's feedback loop chunk k - 2. */
+    /** Runs one or two channels over a block in place, in chunks of frames, section by
+        section (see run), a stereo pair's channels side by side in two lanes. Each sample
+        gives exactly what running it through all stages in turn would. */
     static void process (CleanChannel* channels, size_t numChannels, float* const* samples, size_t numFrames,
                          FrameSource& frameSource) noexcept;
 
     float getSagDb() const noexcept { return powerStage.getSagReadingDb(); }
 
 private:
-    // The steps of process, for one channel or a stereo pair side by side.
-    /** The three long recursions in one loop, each over its own chunk: the first triode
-        stage's grid, the second's, and the power stage's feedback loop. */
-    static void runRecursions (CleanChannel* channels, size_t numChannels, double* const* first, size_t firstLength,
-                               double* const* second, size_t secondLength, double* const* power,
-                               size_t powerLength) noexcept;
-    /** After the first stage's grid: its plates, the tone stack, volume and bright. */
-    static void finishFirstStage (CleanChannel* channels, size_t numChannels, double* const* samples,
-                                  const CleanFrame* frames, size_t numFrames) noexcept;
-    /** After the second stage's grid: its plates, the spring tank and the tremolo. */
-    static void finishSecondStage (CleanChannel* channels, size_t numChannels, double* const* samples,
-                                   const CleanFrame* frames, size_t numFrames) noexcept;
-    static void runReverbAndTremolo (CleanChannel* channels, size_t numChannels, double* const* samples,
-                                     const CleanFrame* frames, size_t numFrames) noexcept;
+    template <size_t numLanes>
+    struct Chunk;
+
+    template <size_t numLanes>
+    using Lanes = std::array<CleanChannel*, numLanes>;
+
+    /** process for one channel, or for a stereo pair in two lanes. */
+    template <size_t numLanes>
+    static void run (const Lanes<numLanes>& channels, const std::array<float*, numLanes>& io, size_t numFrames,
+                     FrameSource& frameSource) noexcept;
+
+    /** The three recursions of the circuit in one loop, each over its own section's chunk. */
+    template <size_t numLanes>
+    static void runRecursions (const Lanes<numLanes>& channels, Chunk<numLanes>* first, Chunk<numLanes>* second,
+                               Chunk<numLanes>* third) noexcept;
+
+    /** The spring tank on the frames above the freeze level (standing still on the rest),
+        its return mixed into the dry signal, and the tremolo's level. */
+    template <size_t numLanes>
+    static void mixSpringTankAndTremolo (const Lanes<numLanes>& channels, Chunk<numLanes>& chunk) noexcept;
+
+    /** The same stage of every channel run. */
+    template <typename Stage, size_t numLanes>
+    static std::array<Stage*, numLanes> each (const Lanes<numLanes>& channels, Stage CleanChannel::*stage) noexcept
+    {
+        std::array<Stage*, numLanes> stages {};
+        for (size_t i = 0; i < numLanes; ++i)
+            stages[i] = &(channels[i]->*stage);
+        return stages;
+    }
 
     wdf::WdfTriodeStage preampA;
     wdf::WdfPassiveToneStack toneStack;

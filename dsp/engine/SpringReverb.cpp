@@ -2,6 +2,7 @@
 #include "dsp/UsableSampleRate.h"
 
 #include "dsp/math/FastTanh.h"
+#include "dsp/math/LaneTransfer.h"
 #include "dsp/math/MathConstants.h"
 
 #include <algorithm>
@@ -56,45 +57,36 @@ const auto lineSaturation = [] (auto x) { return math::fastTanh (x); };
 const auto sendSaturation = [] (auto x) { return sendLevel * math::fastTanh (sendDrive * x); };
 } // namespace
 
-/** The delay lines of one tank, for a scalar run. */
-struct SpringReverb::OneTank
+/** The delay lines of one tank, or of two in lane 0 and lane 1 of a pair run. */
+template <size_t numTanks>
+struct SpringReverb::Lines
 {
-    SpringReverb& tank;
+    const std::array<SpringReverb*, numTanks>& tanks;
 
-    void read (size_t line, size_t length, double* outputs) const noexcept
-    {
-        tank.readLine (line, length, outputs, 1);
-    }
-    void write (size_t line, size_t length, const double* values) noexcept { tank.writeLine (line, length, values, 1); }
-    void advance (int samples) noexcept { tank.advanceLines (samples); }
-};
-
-/** The delay lines of two tanks, lane 0 and lane 1 of a pair run. */
-struct SpringReverb::TwoTanks
-{
-    SpringReverb& first;
-    SpringReverb& second;
-
+    static double* lane (double* values, size_t index) noexcept { return values + index; }
+    static const double* lane (const double* values, size_t index) noexcept { return values + index; }
     static double* lane (Lanes2* pairs, size_t index) noexcept { return reinterpret_cast<double*> (pairs) + index; }
     static const double* lane (const Lanes2* pairs, size_t index) noexcept
     {
         return reinterpret_cast<const double*> (pairs) + index;
     }
 
-    void read (size_t line, size_t length, Lanes2* outputs) const noexcept
+    template <typename Sample>
+    void read (size_t line, size_t length, Sample* outputs) const noexcept
     {
-        first.readLine (line, length, lane (outputs, 0), 2);
-        second.readLine (line, length, lane (outputs, 1), 2);
+        for (size_t i = 0; i < numTanks; ++i)
+            tanks[i]->readLine (line, length, lane (outputs, i), numTanks);
     }
-    void write (size_t line, size_t length, const Lanes2* values) noexcept
+    template <typename Sample>
+    void write (size_t line, size_t length, const Sample* values) noexcept
     {
-        first.writeLine (line, length, lane (values, 0), 2);
-        second.writeLine (line, length, lane (values, 1), 2);
+        for (size_t i = 0; i < numTanks; ++i)
+            tanks[i]->writeLine (line, length, lane (values, i), numTanks);
     }
     void advance (int samples) noexcept
     {
-        first.advanceLines (samples);
-        second.advanceLines (samples);
+        for (auto* tank : tanks)
+            tank->advanceLines (samples);
     }
 };
 
@@ -289,73 +281,55 @@ void SpringReverb::runSpan (Sample* samples, size_t length, TankState<Sample>& s
 
 double SpringReverb::processSample (double x) noexcept
 {
-    process (&x, 1);
+    run<1> ({ this }, { &x }, 1);
     return x;
 }
 
-void SpringReverb::process (double* samples, size_t numSamples) noexcept
+template <size_t numTanks>
+void SpringReverb::run (const std::array<SpringReverb*, numTanks>& tanks, const std::array<double*, numTanks>& samples,
+                        size_t numSamples) noexcept
 {
-    OneTank tank { *this };
-    const auto span = spanLimit();
-    for (size_t start = 0; start < numSamples; start += span)
-        runSpan (samples + start, std::min (span, numSamples - start), state, tank);
-}
+    if constexpr (numTanks == 2)
+        if (tanks[0]->sampleRate != tanks[1]->sampleRate)
+        {
+            for (size_t i = 0; i < numTanks; ++i)
+                run<1> ({ tanks[i] }, { samples[i] }, numSamples);
+            return;
+        }
 
-namespace
-{
-template <typename Sample, size_t N, typename Split>
-void forEachPair (std::array<Sample, N>& lanes, std::array<double, N>& first, std::array<double, N>& second,
-                  Split&& split)
-{
-    for (size_t i = 0; i < N; ++i)
-        split (lanes[i], first[i], second[i]);
-}
-} // namespace
+    // The states (side by side, for two) in a local for the run, and back afterwards.
+    using Sample = math::SampleOf<numTanks>;
+    TankState<Sample> state;
+    if constexpr (numTanks == 1)
+        state = tanks[0]->state;
+    else
+        state = math::joinedLanes<TankState<Sample>> (tanks[0]->state, tanks[1]->state);
 
-void SpringReverb::processPair (SpringReverb& first, SpringReverb& second, double* firstSamples,
-                                double* secondSamples, size_t numSamples) noexcept
-{
-    if (first.sampleRate != second.sampleRate)
-    {
-        first.process (firstSamples, numSamples);
-        second.process (secondSamples, numSamples);
-        return;
-    }
-
-    // The two states side by side for the run, and back afterwards.
-    TankState<Lanes2> pair;
-    const auto join = [] (Lanes2& lanes, double& a, double& b) { lanes = math::lanes2 (a, b); };
-    const auto part = [] (Lanes2& lanes, double& a, double& b)
-    {
-        a = lanes[0];
-        b = lanes[1];
-    };
-    const auto transfer = [&] (auto&& move)
-    {
-        move (pair.inputHighPass, first.state.inputHighPass, second.state.inputHighPass);
-        move (pair.inputLowPass, first.state.inputLowPass, second.state.inputLowPass);
-        move (pair.returnHighPass, first.state.returnHighPass, second.state.returnHighPass);
-        forEachPair (pair.damping, first.state.damping, second.state.damping, move);
-        forEachPair (pair.allpassInputs, first.state.allpassInputs, second.state.allpassInputs, move);
-        forEachPair (pair.allpassOutputs, first.state.allpassOutputs, second.state.allpassOutputs, move);
-    };
-
-    transfer (join);
-    TwoTanks tanks { first, second };
-    const auto span = first.spanLimit();
-    std::array<Lanes2, maxSpan> both;
+    Lines<numTanks> lines { tanks };
+    const auto& tank = *tanks[0];
+    const auto span = tank.spanLimit();
+    std::array<Sample, maxSpan> both;
     for (size_t start = 0; start < numSamples; start += span)
     {
         const auto length = std::min (span, numSamples - start);
-        for (size_t n = 0; n < length; ++n)
-            both[n] = math::lanes2 (firstSamples[start + n], secondSamples[start + n]);
-        first.runSpan (both.data(), length, pair, tanks);
-        for (size_t n = 0; n < length; ++n)
+        if constexpr (numTanks == 1)
+            tank.runSpan (samples[0] + start, length, state, lines);
+        else
         {
-            firstSamples[start + n] = both[n][0];
-            secondSamples[start + n] = both[n][1];
+            for (size_t n = 0; n < length; ++n)
+                both[n] = math::lanes2 (samples[0][start + n], samples[1][start + n]);
+            tank.runSpan (both.data(), length, state, lines);
+            for (size_t n = 0; n < length; ++n)
+                math::splitLanes (both[n], samples[0][start + n], samples[1][start + n]);
         }
     }
-    transfer (part);
+
+    if constexpr (numTanks == 1)
+        tanks[0]->state = state;
+    else
+        math::splitLanes (state, tanks[0]->state, tanks[1]->state);
 }
+
+template void SpringReverb::run<1> (const std::array<SpringReverb*, 1>&, const std::array<double*, 1>&, size_t) noexcept;
+template void SpringReverb::run<2> (const std::array<SpringReverb*, 2>&, const std::array<double*, 2>&, size_t) noexcept;
 } // namespace amp_dsp

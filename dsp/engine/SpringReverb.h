@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <tuple>
 #include <vector>
 
 #include "dsp/wdf/WdfRcHighPass.h"
@@ -17,7 +18,7 @@ namespace amp_dsp
     (allocating), so that every line has its designed length at every rate. Any other
     prepare, and all processing, allocates nothing.
 
-    Two tanks prepared at the same rate can run side by side (processPair), both channels'
+    Two tanks prepared at the same rate can run side by side (run<2>), both channels'
     arithmetic in one pass; each tank then holds exactly the state and gives exactly the
     output it would have run alone. */
 class SpringReverb
@@ -35,13 +36,12 @@ public:
     /** Takes the send signal, returns the tank's return. */
     double processSample (double x) noexcept;
 
-    /** processSample over numSamples sends (in place: sends become returns). */
-    void process (double* samples, size_t numSamples) noexcept;
-
-    /** Runs two tanks over numSamples sends each (in place: sends become returns). Tanks
-        prepared at different rates are run one after the other. */
-    static void processPair (SpringReverb& first, SpringReverb& second, double* firstSamples, double* secondSamples,
-                             size_t numSamples) noexcept;
+    /** processSample over numSamples sends (in place: sends become returns) of one tank, or
+        of two side by side in two lanes (two tanks prepared at different rates run one after
+        the other). */
+    template <size_t numTanks>
+    static void run (const std::array<SpringReverb*, numTanks>& tanks, const std::array<double*, numTanks>& samples,
+                     size_t numSamples) noexcept;
 
     double getDelaySamples (int line) const noexcept { return delaySamples[(size_t) line]; }
     int getBufferLength() const noexcept { return bufferLength; }
@@ -54,10 +54,17 @@ private:
         Sample inputHighPass {}, inputLowPass {}, returnHighPass {};
         std::array<Sample, numLines> damping {};
         std::array<Sample, numAllpasses> allpassInputs {}, allpassOutputs {};
+
+        template <typename Self>
+        static auto tie (Self& s) noexcept
+        {
+            return std::tie (s.inputHighPass, s.inputLowPass, s.returnHighPass, s.damping, s.allpassInputs,
+                             s.allpassOutputs);
+        }
     };
 
-    struct OneTank;
-    struct TwoTanks;
+    template <size_t numTanks>
+    struct Lines;
 
     /** Runs a span of sends (in place: sends become returns) in passes: the lines' reads,
         the send filters beside the lines' damping and the return, the send's tanh, the

@@ -22,6 +22,15 @@ extern "C"
     fftwf_plan __real_fftwf_plan_dft_r2c_1d (int, float*, fftwf_complex*, unsigned);
     fftwf_plan __real_fftwf_plan_dft_c2r_1d (int, fftwf_complex*, float*, unsigned);
     void __real_fftwf_destroy_plan (fftwf_plan);
+
+    // What the linker hands JUCE's calls to (defined below).
+    fftwf_plan __wrap_fftwf_plan_dft_1d (int, fftwf_complex*, fftwf_complex*, int, unsigned);
+    fftwf_plan __wrap_fftwf_plan_dft_r2c_1d (int, float*, fftwf_complex*, unsigned);
+    fftwf_plan __wrap_fftwf_plan_dft_c2r_1d (int, fftwf_complex*, float*, unsigned);
+    void __wrap_fftwf_destroy_plan (fftwf_plan);
+    void __wrap_fftwf_execute_dft (fftwf_plan, fftwf_complex*, fftwf_complex*);
+    void __wrap_fftwf_execute_dft_r2c (fftwf_plan, float*, fftwf_complex*);
+    void __wrap_fftwf_execute_dft_c2r (fftwf_plan, fftwf_complex*, float*);
 }
 
 namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <tuple>
 
 #include "dsp/math/FastTanh.h"
 #include "dsp/math/Lanes.h"
@@ -33,6 +34,12 @@ struct StepMeanState
 {
     Sample previousInput {};
     Sample previousAntiderivative {};
+
+    template <typename Self>
+    static auto tie (Self& s) noexcept
+    {
+        return std::tie (s.previousInput, s.previousAntiderivative);
+    }
 };
 
 /** The mean of curve over the step from state.previousInput to input, given the
@@ -73,6 +80,12 @@ template <typename Sample>
 struct TanhStepMean
 {
     StepMeanState<Sample> state { Sample {}, logCosh (Sample {}) };
+
+    template <typename Self>
+    static auto tie (Self& s) noexcept
+    {
+        return std::tie (s.state);
+    }
 
     void reset() noexcept { state = { Sample {}, logCosh (Sample {}) }; }
 

@@ -35,6 +35,21 @@ inline Sample broadcast (double x) noexcept
         return lanes2 (x);
 }
 
+/** The sample type of numLanes lanes: double for one, Lanes2 for two. */
+template <size_t numLanes>
+using SampleOf = std::conditional_t<numLanes == 1, double, Lanes2>;
+
+/** valueOf (lane) of each of numLanes lanes, as one sample. */
+template <size_t numLanes, typename ValueOf>
+VELMORA_FORCE_INLINE SampleOf<numLanes> fromEachLane (const ValueOf& valueOf) noexcept
+{
+    static_assert (numLanes == 1 || numLanes == 2);
+    if constexpr (numLanes == 1)
+        return valueOf (size_t { 0 });
+    else
+        return lanes2 (valueOf (size_t { 0 }), valueOf (size_t { 1 }));
+}
+
 /** Lane i of x (a double has lane 0 only). */
 inline double lane (double x, size_t) noexcept { return x; }
 inline double lane (Lanes2 x, size_t i) noexcept { return x[i]; }
@@ -88,6 +103,24 @@ inline Mask bothTrue (Mask x, Mask y) noexcept
 
 inline double eachLane (double (*f) (double), double x) noexcept { return f (x); }
 inline Lanes2 eachLane (double (*f) (double), Lanes2 x) noexcept { return lanes2 (f (x[0]), f (x[1])); }
+
+/** ifTrue (x) where condition holds, ifFalse (x) where not: both lanes through one form
+    where their conditions agree, else each lane through its own scalar form. The forms
+    give each lane the scalar result, so either way the bits are the same. */
+template <typename IfTrue, typename IfFalse>
+inline double byCondition (bool condition, double x, const IfTrue& ifTrue, const IfFalse& ifFalse) noexcept
+{
+    return condition ? ifTrue (x) : ifFalse (x);
+}
+template <typename Mask, typename IfTrue, typename IfFalse>
+inline Lanes2 byCondition (Mask condition, Lanes2 x, const IfTrue& ifTrue, const IfFalse& ifFalse) noexcept
+{
+    if (allLanes (condition))
+        return ifTrue (x);
+    if (! anyLane (condition))
+        return ifFalse (x);
+    return lanes2 (condition[0] ? ifTrue (x[0]) : ifFalse (x[0]), condition[1] ? ifTrue (x[1]) : ifFalse (x[1]));
+}
 
 /** ifTrue where condition holds, ifFalse where not, lane by lane. */
 inline double select (bool condition, double ifTrue, double ifFalse) noexcept { return condition ? ifTrue : ifFalse; }

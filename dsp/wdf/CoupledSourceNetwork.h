@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tuple>
+
 namespace amp_dsp::wdf
 {
 /** A network below a diode root, evaluated in closed form: a source with its resistance in
@@ -22,6 +24,12 @@ struct CoupledSourceNetwork
     Sample shuntResistorShare;
     /** The root junction's share of the source side, Gsource / (Gsource + Gshunt). */
     Sample sourceSideShare;
+
+    template <typename Self>
+    static auto tie (Self& s) noexcept
+    {
+        return std::tie (s.sourceShare, s.shuntResistorShare, s.sourceSideShare);
+    }
 
     /** The shares of the tree it stands for, as its adaptors compute their own: the
         source and its series branch (under the inverter sourceSide), the shunt's resistor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <tuple>
 #include <type_traits>
 
 #include "dsp/math/Lanes.h"
@@ -32,6 +33,12 @@ struct TriodeGridRecursion
     {
         Sample coupling, grid, source, omega, constant;
 
+        template <typename Self>
+        static auto tie (Self& r) noexcept
+        {
+            return std::tie (r.coupling, r.grid, r.source, r.omega, r.constant);
+        }
+
         VELMORA_FORCE_INLINE Sample at (Sample couplingWave, Sample gridWave, Sample sourceVoltage, Sample w) const noexcept
         {
             return ((coupling * couplingWave + grid * gridWave) + (source * sourceVoltage + constant)) + omega * w;
@@ -44,6 +51,12 @@ struct TriodeGridRecursion
         Sample couplingWave {};
         Sample gridWave {};
         Sample argumentFromWaves {}; // the diode argument's part from the two waves
+
+        template <typename Self>
+        static auto tie (Self& s) noexcept
+        {
+            return std::tie (s.couplingWave, s.gridWave, s.argumentFromWaves);
+        }
     };
 
     Row argument;          // the diode's omega argument (its omega entry 0)
@@ -51,6 +64,12 @@ struct TriodeGridRecursion
     Row nextCouplingWave;
     Row nextGridWave;
     Row gridVoltage;
+
+    template <typename Self>
+    static auto tie (Self& r) noexcept
+    {
+        return std::tie (r.argument, r.nextArgument, r.nextCouplingWave, r.nextGridWave, r.gridVoltage);
+    }
 
     /** The argument's part from the waves, for a state whose waves were set directly. */
     Sample argumentFromWaves (Sample couplingWave, Sample gridWave) const noexcept
@@ -114,19 +133,4 @@ struct TriodeGridRecursion
     }
 };
 
-/** Two recursions side by side in two lanes. */
-inline TriodeGridRecursion<math::Lanes2> gridRecursionLanes (const TriodeGridRecursion<double>& first,
-                                                             const TriodeGridRecursion<double>& second) noexcept
-{
-    const auto both = [] (const TriodeGridRecursion<double>::Row& x, const TriodeGridRecursion<double>::Row& y)
-    {
-        using math::lanes2;
-        return TriodeGridRecursion<math::Lanes2>::Row { lanes2 (x.coupling, y.coupling), lanes2 (x.grid, y.grid),
-                                                        lanes2 (x.source, y.source), lanes2 (x.omega, y.omega),
-                                                        lanes2 (x.constant, y.constant) };
-    };
-    return { both (first.argument, second.argument), both (first.nextArgument, second.nextArgument),
-             both (first.nextCouplingWave, second.nextCouplingWave), both (first.nextGridWave, second.nextGridWave),
-             both (first.gridVoltage, second.gridVoltage) };
-}
 } // namespace amp_dsp::wdf

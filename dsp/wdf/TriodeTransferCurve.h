@@ -56,7 +56,7 @@ struct TriodeTransferCurve
     template <typename Sample>
     Sample shape (Sample u) const noexcept
     {
-        return bySide (u, [this] (auto x) { return rising (x); }, [this] (auto x) { return falling (x); });
+        return bySide (u, [this] (auto x) { return this->rising (x); }, [this] (auto x) { return this->falling (x); });
     }
 
     /** The integral of shape from 0 to u. */
@@ -72,14 +72,14 @@ struct TriodeTransferCurve
     template <typename Sample>
     Sample meanOverStep (math::StepMeanState<Sample>& state, Sample u) const noexcept
     {
-        return math::nextStepMean (state, u, antiderivative (u), [this] (auto x) { return shape (x); }) + restOffset;
+        return math::nextStepMean (state, u, antiderivative (u), [this] (auto x) { return this->shape (x); }) + restOffset;
     }
 
     /** meanOverStep of two successive drives u[0] and u[1]. */
     math::Lanes2 meanOverTwoSteps (math::StepMeanState<double>& state, math::Lanes2 u) const noexcept
     {
         return math::nextTwoStepMeans (
-                   state, u, [this] (auto x) { return antiderivative (x); }, [this] (auto x) { return shape (x); })
+                   state, u, [this] (auto x) { return this->antiderivative (x); }, [this] (auto x) { return this->shape (x); })
                + restOffset;
     }
 
@@ -92,20 +92,11 @@ struct TriodeTransferCurve
 private:
     static constexpr double fallingSlope = 0.85;
 
-    template <typename Rising, typename Falling>
-    static double bySide (double u, const Rising& risingPart, const Falling& fallingPart) noexcept
+    /** risingPart on the rising branch (u >= 0), fallingPart on the falling one. */
+    template <typename Sample, typename Rising, typename Falling>
+    static Sample bySide (Sample u, const Rising& risingPart, const Falling& fallingPart) noexcept
     {
-        return u >= 0.0 ? risingPart (u) : fallingPart (u);
-    }
-
-    template <typename Rising, typename Falling>
-    static math::Lanes2 bySide (math::Lanes2 u, const Rising& risingPart, const Falling& fallingPart) noexcept
-    {
-        if (u[0] >= 0.0 && u[1] >= 0.0)
-            return risingPart (u);
-        if (u[0] < 0.0 && u[1] < 0.0)
-            return fallingPart (u);
-        return math::lanes2 (bySide (u[0], risingPart, fallingPart), bySide (u[1], risingPart, fallingPart));
+        return math::byCondition (u >= 0.0, u, risingPart, fallingPart);
     }
 
     template <typename Sample>

@@ -200,60 +200,48 @@ double WdfPassiveToneStack::processSample (double input) noexcept
                        params.makeupGain);
 }
 
-void WdfPassiveToneStack::process (double* samples, size_t numSamples, const Positions* positions) noexcept
+template <size_t numStacks>
+void WdfPassiveToneStack::run (const std::array<WdfPassiveToneStack*, numStacks>& stacks,
+                               const std::array<double*, numStacks>& samples, size_t numSamples,
+                               const std::array<const Positions*, numStacks>& positions) noexcept
 {
+    using Sample = math::SampleOf<numStacks>;
+    const auto each = [&stacks] (auto&& valueOf)
+    { return math::fromEachLane<numStacks> ([&] (size_t i) { return valueOf (*stacks[i]); }); };
+
     // The root's evaluation (as processSample runs it through the elements) in closed form:
     // the source reflects its voltage, each capacitor its stored wave, and each capacitor
     // stores what the scattering sends it.
-    std::array<double, numPorts> a { 0.0, trebleCapacitor.reflected(), bassCapacitor.reflected(),
-                                     midCapacitor.reflected() };
+    std::array<Sample, numPorts> a { Sample {}, each ([] (auto& s) { return s.trebleCapacitor.reflected(); }),
+                                     each ([] (auto& s) { return s.bassCapacitor.reflected(); }),
+                                     each ([] (auto& s) { return s.midCapacitor.reflected(); }) };
+    const auto makeup = each ([] (auto& s) { return s.params.makeupGain; });
     for (size_t n = 0; n < numSamples; ++n)
     {
-        setPositions (positions[n].bass, positions[n].mid, positions[n].treble);
-        followPositions();
-        a[0] = samples[n];
-        const auto b = Root::scatter ([this] (size_t p, size_t q) { return scattering[p][q]; }, a);
-        samples[n] = outputFrom ([this] (size_t q) { return outputWeights[q]; }, [&a] (size_t q) { return a[q]; },
-                                 params.makeupGain);
-        a = { 0.0, b[1], b[2], b[3] };
-    }
-    trebleCapacitor.incident (a[1]);
-    bassCapacitor.incident (a[2]);
-    midCapacitor.incident (a[3]);
-}
+        for (size_t i = 0; i < numStacks; ++i)
+            stacks[i]->setPositions (positions[i][n].bass, positions[i][n].mid, positions[i][n].treble);
+        for (size_t i = 0; i < numStacks; ++i)
+            stacks[i]->followPositions (i == 0 ? nullptr : stacks[0]);
 
-void WdfPassiveToneStack::processPair (WdfPassiveToneStack& first, WdfPassiveToneStack& second,
-                                       double* firstSamples, double* secondSamples, size_t numSamples,
-                                       const Positions* firstPositions, const Positions* secondPositions) noexcept
-{
-    using math::lanes2;
-    using math::Lanes2;
-    std::array<Lanes2, numPorts> a { lanes2 (0.0),
-                                     lanes2 (first.trebleCapacitor.reflected(), second.trebleCapacitor.reflected()),
-                                     lanes2 (first.bassCapacitor.reflected(), second.bassCapacitor.reflected()),
-                                     lanes2 (first.midCapacitor.reflected(), second.midCapacitor.reflected()) };
-    const auto makeup = lanes2 (first.params.makeupGain, second.params.makeupGain);
-    for (size_t n = 0; n < numSamples; ++n)
-    {
-        first.setPositions (firstPositions[n].bass, firstPositions[n].mid, firstPositions[n].treble);
-        second.setPositions (secondPositions[n].bass, secondPositions[n].mid, secondPositions[n].treble);
-        first.followPositions();
-        second.followPositions (&first);
-
-        a[0] = lanes2 (firstSamples[n], secondSamples[n]);
-        const auto b = Root::scatter ([&] (size_t p, size_t q) { return lanes2 (first.scattering[p][q], second.scattering[p][q]); },
+        a[0] = math::fromEachLane<numStacks> ([&] (size_t i) { return samples[i][n]; });
+        const auto b = Root::scatter ([&] (size_t p, size_t q) { return each ([p, q] (auto& s) { return s.scattering[p][q]; }); },
                                       a);
-        const auto out = outputFrom ([&] (size_t q) { return lanes2 (first.outputWeights[q], second.outputWeights[q]); },
+        const auto out = outputFrom ([&] (size_t q) { return each ([q] (auto& s) { return s.outputWeights[q]; }); },
                                      [&a] (size_t q) { return a[q]; }, makeup);
-        firstSamples[n] = out[0];
-        secondSamples[n] = out[1];
-        a = { lanes2 (0.0), b[1], b[2], b[3] };
+        for (size_t i = 0; i < numStacks; ++i)
+            samples[i][n] = math::lane (out, i);
+        a = { Sample {}, b[1], b[2], b[3] };
     }
-    first.trebleCapacitor.incident (a[1][0]);
-    second.trebleCapacitor.incident (a[1][1]);
-    first.bassCapacitor.incident (a[2][0]);
-    second.bassCapacitor.incident (a[2][1]);
-    first.midCapacitor.incident (a[3][0]);
-    second.midCapacitor.incident (a[3][1]);
+    for (size_t i = 0; i < numStacks; ++i)
+    {
+        stacks[i]->trebleCapacitor.incident (math::lane (a[1], i));
+        stacks[i]->bassCapacitor.incident (math::lane (a[2], i));
+        stacks[i]->midCapacitor.incident (math::lane (a[3], i));
+    }
 }
+
+template void WdfPassiveToneStack::run<1> (const std::array<WdfPassiveToneStack*, 1>&, const std::array<double*, 1>&,
+                                           size_t, const std::array<const Positions*, 1>&) noexcept;
+template void WdfPassiveToneStack::run<2> (const std::array<WdfPassiveToneStack*, 2>&, const std::array<double*, 2>&,
+                                           size_t, const std::array<const Positions*, 2>&) noexcept;
 } // namespace amp_dsp::wdf

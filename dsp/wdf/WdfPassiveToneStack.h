@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+
+#include "dsp/math/Lanes.h"
 
 #include "dsp/wdf/elements/WdfElements.h"
 
@@ -87,19 +90,15 @@ public:
         double bass, mid, treble;
     };
 
-    /** processSample over a span (in place), the pots at positions[n] for sample n (stored
-        as setPositions would): the root's scattering in closed form, the capacitors' waves
-        kept in registers for the span; bit for bit what processSample gives through the
-        elements. */
-    void process (double* samples, size_t numSamples, const Positions* positions) noexcept;
-
-    /** process of two stacks side by side in two lanes, each at its own positions; each lane
-        is bit for bit its own process. Where the second stack's circuit and pot positions
-        equal those the first's matrix is solved for, it takes that matrix instead of solving
-        the same network again. */
-    static void processPair (WdfPassiveToneStack& first, WdfPassiveToneStack& second, double* firstSamples,
-                             double* secondSamples, size_t numSamples, const Positions* firstPositions,
-                             const Positions* secondPositions) noexcept;
+    /** processSample over a span (in place) of one stack, or of two side by side in two
+        lanes, stack i's pots at positions[i][n] for sample n (stored as setPositions would):
+        the root's scattering in closed form, the capacitors' waves kept in registers for the
+        span; bit for bit what processSample gives through the elements. Where the second
+        stack's circuit and pot positions equal those the first's matrix is solved for, it
+        takes that matrix instead of solving the same network again. */
+    template <size_t numStacks>
+    static void run (const std::array<WdfPassiveToneStack*, numStacks>& stacks, const std::array<double*, numStacks>& samples,
+                     size_t numSamples, const std::array<const Positions*, numStacks>& positions) noexcept;
 
     /** Resistance of the bass pot (with its 100 ohm end) for the stored bass position. */
     double getBassPotResistance() const noexcept;

@@ -70,15 +70,10 @@ float WdfPowerStage::getSagReadingDb() const noexcept
 
 double WdfPowerStage::processSample (double x) noexcept
 {
-    process (&x, 1);
-    return x;
-}
-
-void WdfPowerStage::process (double* samples, size_t numSamples) noexcept
-{
-    Run<double> run (*this);
-    for (size_t n = 0; n < numSamples; ++n)
-        samples[n] = run.step (samples[n]);
+    auto s = state;
+    const auto y = step (s, clipper, diodePair.constants(), x);
+    state = s;
+    return y;
 }
 
 bool WdfPowerStage::sameCircuitAs (const WdfPowerStage& other) const noexcept
@@ -93,22 +88,4 @@ bool WdfPowerStage::sameCircuitAs (const WdfPowerStage& other) const noexcept
            && params.outputLevel == o.outputLevel;
 }
 
-void WdfPowerStage::processPair (WdfPowerStage& first, WdfPowerStage& second, double* firstSamples,
-                                 double* secondSamples, size_t numSamples) noexcept
-{
-    if (! first.sameCircuitAs (second))
-    {
-        first.process (firstSamples, numSamples);
-        second.process (secondSamples, numSamples);
-        return;
-    }
-
-    Run<math::Lanes2> run (first, second);
-    for (size_t n = 0; n < numSamples; ++n)
-    {
-        const auto y = run.step (math::lanes2 (firstSamples[n], secondSamples[n]));
-        firstSamples[n] = y[0];
-        secondSamples[n] = y[1];
-    }
-}
 } // namespace amp_dsp::wdf

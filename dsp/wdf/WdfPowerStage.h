@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <tuple>
 
 #include "dsp/math/AntiderivativeMean.h"
 #include "dsp/math/CompilerAttributes.h"
+#include "dsp/math/LaneTransfer.h"
 #include "dsp/wdf/CoupledSourceNetwork.h"
 #include "dsp/wdf/WdfRcHighPass.h"
 #include "dsp/wdf/WdfRcLowPass.h"
@@ -97,25 +99,10 @@ public:
 
     double processSample (double x) noexcept;
 
-    /** processSample over a span, in place. */
-    void process (double* samples, size_t numSamples) noexcept;
-
-    /** process of two stages over a span (in place), both channels' loops side by side in
-        two lanes, where the two stages are the same circuit at the same rate (else one after
-        the other). Each stage gives exactly what process would. */
-    static void processPair (WdfPowerStage& first, WdfPowerStage& second, double* firstSamples,
-                             double* secondSamples, size_t numSamples) noexcept;
-
-    /** A run of one stage (Sample double) or of a pair of the same circuit (two lanes)
-        for a caller's own loop, one sample per step; a pair's state goes back at the end. */
-    template <typename Sample>
-    class Run;
-
-    /** Whether two stages can run as a pair: the same circuit at the same rate. */
-    static bool canRunAsPair (const WdfPowerStage& first, const WdfPowerStage& second) noexcept
-    {
-        return first.sameCircuitAs (second);
-    }
+    /** The loop's per-sample step, for a runner (StageLanes) that holds one stage's state or
+        two stages' side by side in two lanes: two stages share lanes only where
+        canShareLanes, as the step takes the first stage's values for both. */
+    struct Loop;
 
     /** Supply sag of the most recent sample, 20 log10 of the supply factor (0 or negative). */
     float getSagReadingDb() const noexcept;
@@ -139,6 +126,13 @@ private:
         // The filters' capacitor waves: the filters give their coefficients only.
         Sample presenceWave {}, bandHighWave {}, bandLowWave {}, dcWave {};
         math::TanhStepMean<Sample> limiterMean {}; // the soft limiter, anti-aliased
+
+        template <typename Self>
+        static auto tie (Self& s) noexcept
+        {
+            return std::tie (s.couplingWave, s.sagEnvelope, s.feedbackMemory, s.supply, s.presenceWave, s.bandHighWave,
+                             s.bandLowWave, s.dcWave, s.limiterMean);
+        }
     };
 
     void updateFilters();
@@ -237,79 +231,45 @@ VELMORA_FORCE_INLINE Sample WdfPowerStage::step (LoopState<Sample>& s, const Cou
 }
 
 
-template <>
-class WdfPowerStage::Run<double>
+struct WdfPowerStage::Loop
 {
-public:
-    explicit Run (WdfPowerStage& s) noexcept : stage (s), diodes (s.diodePair.constants()), state (s.state) {}
-    ~Run() { stage.state = state; }
+    using Stage = WdfPowerStage;
 
-    VELMORA_FORCE_INLINE double step (double x) noexcept { return stage.step (state, stage.clipper, diodes, x); }
+    template <typename Sample>
+    using State = LoopState<Sample>;
 
-private:
-    WdfPowerStage& stage;
-    const wdft::DiodeConstants<double> diodes;
-    // A copy for the run, which the caller's samples cannot alias, so it can stay in registers.
-    LoopState<double> state;
-};
-
-template <>
-class WdfPowerStage::Run<math::Lanes2>
-{
-public:
-    Run (WdfPowerStage& a, WdfPowerStage& b) noexcept
-        : first (a), second (b),
-          network { math::lanes2 (a.clipper.sourceShare), math::lanes2 (a.clipper.shuntResistorShare),
-                    math::lanes2 (a.clipper.sourceSideShare) },
-          diodes (decltype (a.diodePair)::constants (a.diodePair, b.diodePair)),
-          both (join (a.state, b.state))
+    /** The clipper's shares and diode constants in the run's lanes; the rest from the stage. */
+    template <typename Sample>
+    struct Step
     {
-    }
+        const WdfPowerStage* stage;
+        CoupledSourceNetwork<Sample> network;
+        wdft::DiodeConstants<Sample> diodes;
 
-    ~Run() { split (both, first.state, second.state); }
-
-    VELMORA_FORCE_INLINE math::Lanes2 step (math::Lanes2 x) noexcept { return first.step (both, network, diodes, x); }
-
-private:
-    static LoopState<math::Lanes2> join (const LoopState<double>& a, const LoopState<double>& b) noexcept
-    {
-        using math::lanes2;
-        return { lanes2 (a.couplingWave, b.couplingWave),
-                 lanes2 (a.sagEnvelope, b.sagEnvelope),
-                 lanes2 (a.feedbackMemory, b.feedbackMemory),
-                 lanes2 (a.supply, b.supply),
-                 lanes2 (a.presenceWave, b.presenceWave),
-                 lanes2 (a.bandHighWave, b.bandHighWave),
-                 lanes2 (a.bandLowWave, b.bandLowWave),
-                 lanes2 (a.dcWave, b.dcWave),
-                 { { lanes2 (a.limiterMean.state.previousInput, b.limiterMean.state.previousInput),
-                     lanes2 (a.limiterMean.state.previousAntiderivative, b.limiterMean.state.previousAntiderivative) } } };
-    }
-
-    static void split (const LoopState<math::Lanes2>& both, LoopState<double>& a, LoopState<double>& b) noexcept
-    {
-        const auto part = [] (math::Lanes2 lanes, double& x, double& y)
+        VELMORA_FORCE_INLINE Sample operator() (State<Sample>& s, Sample x) const noexcept
         {
-            x = lanes[0];
-            y = lanes[1];
-        };
-        part (both.couplingWave, a.couplingWave, b.couplingWave);
-        part (both.sagEnvelope, a.sagEnvelope, b.sagEnvelope);
-        part (both.feedbackMemory, a.feedbackMemory, b.feedbackMemory);
-        part (both.supply, a.supply, b.supply);
-        part (both.presenceWave, a.presenceWave, b.presenceWave);
-        part (both.bandHighWave, a.bandHighWave, b.bandHighWave);
-        part (both.bandLowWave, a.bandLowWave, b.bandLowWave);
-        part (both.dcWave, a.dcWave, b.dcWave);
-        part (both.limiterMean.state.previousInput, a.limiterMean.state.previousInput, b.limiterMean.state.previousInput);
-        part (both.limiterMean.state.previousAntiderivative, a.limiterMean.state.previousAntiderivative,
-              b.limiterMean.state.previousAntiderivative);
+            return stage->step (s, network, diodes, x);
+        }
+    };
+
+    static State<double>& stateOf (WdfPowerStage& stage) noexcept { return stage.state; }
+
+    static Step<double> stepOf (const WdfPowerStage& stage) noexcept
+    {
+        return { &stage, stage.clipper, stage.diodePair.constants() };
     }
 
-    WdfPowerStage& first;
-    WdfPowerStage& second;
-    const CoupledSourceNetwork<math::Lanes2> network;
-    const wdft::DiodeConstants<math::Lanes2> diodes;
-    LoopState<math::Lanes2> both;
+    static Step<math::Lanes2> stepOf (const WdfPowerStage& first, const WdfPowerStage& second) noexcept
+    {
+        using math::joinedLanes;
+        return { &first, joinedLanes<CoupledSourceNetwork<math::Lanes2>> (first.clipper, second.clipper),
+                 joinedLanes<wdft::DiodeConstants<math::Lanes2>> (first.diodePair.constants(), second.diodePair.constants()) };
+    }
+
+    /** The same circuit at the same rate. */
+    static bool canShareLanes (const WdfPowerStage& first, const WdfPowerStage& second) noexcept
+    {
+        return first.sameCircuitAs (second);
+    }
 };
 } // namespace amp_dsp::wdf

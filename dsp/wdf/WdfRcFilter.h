@@ -3,7 +3,10 @@
 #include <algorithm>
 #include "dsp/UsableSampleRate.h"
 #include <cmath>
+#include <tuple>
 
+#include "dsp/math/CompilerAttributes.h"
+#include "dsp/math/LaneTransfer.h"
 #include "dsp/math/MathConstants.h"
 #include "dsp/wdf/elements/WdfElements.h"
 
@@ -21,6 +24,50 @@ struct AffineResponse
     AffineResponse then (const AffineResponse& next) const noexcept
     {
         return { next.gain * gain, next.gain * offset + next.offset };
+    }
+};
+
+/** An RC filter's shares of its series port, Share double for one filter or two lanes for
+    two: its whole response, on a capacitor wave held by the caller (of any Sample type). */
+template <bool capacitorFirst, typename Share = double>
+struct RcShares
+{
+    Share capacitorShare {};
+    Share resistorShare = Share {} + 1.0;
+    Share twiceCapacitorShare {};
+
+    template <typename Self>
+    static auto tie (Self& s) noexcept
+    {
+        return std::tie (s.capacitorShare, s.resistorShare, s.twiceCapacitorShare);
+    }
+
+    /** The output as an affine function of this sample's input, the capacitor's wave z
+        given: the resistor's voltage (1 - w)(x - z) for the high-pass, the capacitor's
+        w x + (1 - w) z for the low-pass. A feedback loop takes it before its input is
+        known, so the input meets one product and a sum. */
+    template <typename Sample>
+    inline AffineResponse<Sample> responseAt (Sample wave) const noexcept
+    {
+        if constexpr (capacitorFirst)
+            return { Sample {} + resistorShare, -(resistorShare * wave) };
+        else
+            return { Sample {} + capacitorShare, resistorShare * wave };
+    }
+
+    /** Moves the capacitor's wave on past input x: z + 2 w (x - z). */
+    template <typename Sample>
+    inline void advance (Sample x, Sample& wave) const noexcept
+    {
+        wave += twiceCapacitorShare * (x - wave);
+    }
+
+    template <typename Sample>
+    inline Sample processWith (Sample x, Sample& wave) const noexcept
+    {
+        const auto y = responseAt (wave).at (x);
+        advance (x, wave);
+        return y;
     }
 };
 
@@ -90,30 +137,53 @@ public:
     template <typename Sample>
     inline Sample processWith (Sample x, Sample& wave) const noexcept
     {
-        const auto y = responseAt (wave).at (x);
-        advance (x, wave);
-        return y;
+        return coefficients.processWith (x, wave);
     }
 
-    /** The output as an affine function of this sample's input, the capacitor's wave z
-        given: the resistor's voltage (1 - w)(x - z) for the high-pass, the capacitor's
-        w x + (1 - w) z for the low-pass. A feedback loop takes it before its input is
-        known, so the input meets one product and a sum. */
+    /** See RcShares::responseAt. */
     template <typename Sample>
     inline AffineResponse<Sample> responseAt (Sample wave) const noexcept
     {
-        if constexpr (Layout::capacitorFirst)
-            return { Sample {} + resistorShare, -(resistorShare * wave) };
-        else
-            return { Sample {} + capacitorShare, resistorShare * wave };
+        return coefficients.responseAt (wave);
     }
 
-    /** Moves the capacitor's wave on past input x: z + 2 w (x - z). */
     template <typename Sample>
     inline void advance (Sample x, Sample& wave) const noexcept
     {
-        wave += twiceCapacitorShare * (x - wave);
+        coefficients.advance (x, wave);
     }
+
+    /** The filter's response, for a run that holds it in lanes of its own. */
+    const RcShares<Layout::capacitorFirst>& shares() const noexcept { return coefficients; }
+
+    /** The filter's per-sample step on its capacitor wave, for a runner (StageLanes) that
+        holds one filter's wave or two filters' side by side in two lanes. */
+    struct Wave
+    {
+        using Stage = WdfRcFilter;
+
+        template <typename Sample>
+        using State = Sample;
+
+        template <typename Sample>
+        struct Step
+        {
+            RcShares<Layout::capacitorFirst, Sample> shares;
+
+            VELMORA_FORCE_INLINE Sample operator() (Sample& wave, Sample x) const noexcept
+            {
+                return shares.processWith (x, wave);
+            }
+        };
+
+        static double& stateOf (WdfRcFilter& filter) noexcept { return filter.capacitorWave; }
+        static Step<double> stepOf (const WdfRcFilter& filter) noexcept { return { filter.coefficients }; }
+        static Step<math::Lanes2> stepOf (const WdfRcFilter& first, const WdfRcFilter& second) noexcept
+        {
+            return { math::joinedLanes<RcShares<Layout::capacitorFirst, math::Lanes2>> (first.coefficients,
+                                                                                        second.coefficients) };
+        }
+    };
 
     void reset() noexcept
     {
@@ -132,9 +202,9 @@ private:
 
     void updateCoefficients() noexcept
     {
-        capacitorShare = capacitor.wdf.R / series.wdf.R;
-        resistorShare = resistor.wdf.R / series.wdf.R;
-        twiceCapacitorShare = 2.0 * capacitorShare;
+        coefficients.capacitorShare = capacitor.wdf.R / series.wdf.R;
+        coefficients.resistorShare = resistor.wdf.R / series.wdf.R;
+        coefficients.twiceCapacitorShare = 2.0 * coefficients.capacitorShare;
     }
 
     auto& firstPort() noexcept
@@ -157,9 +227,7 @@ private:
     Resistor resistor { Layout::defaultResistance };
     Capacitor capacitor { Layout::defaultCapacitance, 48000.0 };
     Series series { firstPort(), outputElement() };
-    double capacitorShare = 0.0;
-    double resistorShare = 1.0;
-    double twiceCapacitorShare = 0.0;
+    RcShares<Layout::capacitorFirst> coefficients;
     double capacitorWave = 0.0;
 };
 } // namespace amp_dsp::wdf

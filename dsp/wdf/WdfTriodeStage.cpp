@@ -30,7 +30,8 @@ void WdfTriodeStage::updateGridRecursion() noexcept
     const auto shares = CoupledSourceNetwork<double>::sharesOf (source, sourceBranch, sourceSide, gridLeak, gridNode,
                                                                 gridNetwork);
     gridRecursion = TriodeGridRecursion<double>::of<decltype (gridDiode)> (shares, gridDiode.constants());
-    gridState.argumentFromWaves = gridRecursion.argumentFromWaves (gridState.couplingWave, gridState.gridWave);
+    gridState.network.argumentFromWaves =
+        gridRecursion.argumentFromWaves (gridState.network.couplingWave, gridState.network.gridWave);
 }
 
 void WdfTriodeStage::prepare (double newSampleRate)
@@ -90,45 +91,20 @@ void WdfTriodeStage::process (double* samples, size_t numSamples, const double* 
                               size_t headroomStride) noexcept
 {
     runGridNetwork (samples, numSamples);
-    runPlates (samples, numSamples, headrooms, headroomStride);
+    runPlatesAlone (samples, numSamples, headrooms, headroomStride);
 }
 
 void WdfTriodeStage::runGridNetwork (double* samples, size_t numSamples) noexcept
 {
-    // The drives wait in place.
     // The state and coefficients in locals, which the stores into samples cannot reach.
-    const auto recursion = gridRecursion;
+    const auto step = Grid::stepOf (*this);
     auto state = gridState;
-    auto shelf = shelfHighPass.wave();
     for (size_t n = 0; n < numSamples; ++n)
-        samples[n] = driveFromGridVoltage (recursion.step (state, sourceVoltageFor (samples[n])), shelf);
+        samples[n] = step (state, samples[n]);
     gridState = state;
-    shelfHighPass.wave() = shelf;
 }
 
-
-void WdfTriodeStage::runGridNetworks (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
-                                      double* secondSamples, size_t numSamples) noexcept
-{
-    GridLanes lanes (first, second);
-    for (size_t n = 0; n < numSamples; ++n)
-        lanes.step (firstSamples[n], secondSamples[n]);
-}
-
-void WdfTriodeStage::runGridNetworks (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
-                                      double* secondSamples, WdfTriodeStage& third, WdfTriodeStage& fourth,
-                                      double* thirdSamples, double* fourthSamples, size_t numSamples) noexcept
-{
-    GridLanes firstLanes (first, second);
-    GridLanes secondLanes (third, fourth);
-    for (size_t n = 0; n < numSamples; ++n)
-    {
-        firstLanes.step (firstSamples[n], secondSamples[n]);
-        secondLanes.step (thirdSamples[n], fourthSamples[n]);
-    }
-}
-
-void WdfTriodeStage::runPlates (double* samples, size_t numSamples, const double* headrooms,
+void WdfTriodeStage::runPlatesAlone (double* samples, size_t numSamples, const double* headrooms,
                                 size_t headroomStride) noexcept
 {
     // Two samples at a time where they share a headroom (their antiderivatives side by side),
@@ -162,17 +138,9 @@ void WdfTriodeStage::runPlates (double* samples, size_t numSamples, const double
     couplingHighPass.wave() = coupling;
 }
 
-void WdfTriodeStage::processPair (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
-                                  double* secondSamples, size_t numSamples, const double* headrooms,
-                                  size_t headroomStride) noexcept
-{
-    runGridNetworks (first, second, firstSamples, secondSamples, numSamples);
-    runPlates (first, second, firstSamples, secondSamples, numSamples, headrooms, headroomStride);
-}
-
-void WdfTriodeStage::runPlates (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
-                                double* secondSamples, size_t numSamples, const double* headrooms,
-                                size_t headroomStride) noexcept
+void WdfTriodeStage::runPlatesSideBySide (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                                          double* secondSamples, size_t numSamples, const double* headrooms,
+                                          size_t headroomStride) noexcept
 {
     // Sample by sample independent; the coupling high-passes in order. A run of samples at
     // one headroom keeps both stages' states in locals, side by side where the curves match.
@@ -195,18 +163,14 @@ void WdfTriodeStage::runPlates (WdfTriodeStage& first, WdfTriodeStage& second, d
         if (first.curve == second.curve)
         {
             const auto curve = first.curve;
-            math::StepMeanState<math::Lanes2> steps {
-                math::lanes2 (firstStep.previousInput, secondStep.previousInput),
-                math::lanes2 (firstStep.previousAntiderivative, secondStep.previousAntiderivative)
-            };
+            auto steps = math::joinedLanes<math::StepMeanState<math::Lanes2>> (firstStep, secondStep);
             for (; n < end; ++n)
             {
                 const auto curved = curve.meanOverStep (steps, math::lanes2 (firstSamples[n], secondSamples[n]));
                 firstSamples[n] = first.plateOutput (curved[0], firstCoupling);
                 secondSamples[n] = second.plateOutput (curved[1], secondCoupling);
             }
-            firstStep = { steps.previousInput[0], steps.previousAntiderivative[0] };
-            secondStep = { steps.previousInput[1], steps.previousAntiderivative[1] };
+            math::splitLanes (steps, firstStep, secondStep);
         }
         else
         {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <tuple>
 
 #include "dsp/math/CompilerAttributes.h"
+#include "dsp/math/LaneTransfer.h"
+#include "dsp/math/Lanes.h"
 #include "dsp/wdf/CoupledSourceNetwork.h"
 #include "dsp/wdf/TriodeGridRecursion.h"
 #include "dsp/wdf/TriodeTransferCurve.h"
@@ -89,70 +93,25 @@ public:
         time side by side. Each sample gives exactly what processSample would. */
     void process (double* samples, size_t numSamples, const double* headrooms, size_t headroomStride) noexcept;
 
-    /** process of two stages over a span, their grid networks and plate curves side by
-        side in two lanes. Each stage gives exactly what process would. */
-    static void processPair (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
-                             double* secondSamples, size_t numSamples, const double* headrooms,
-                             size_t headroomStride) noexcept;
+    /** The grid network's per-sample step (input in, drive into the plate curve out), for a
+        runner (StageLanes) that holds one stage's network or two side by side in two lanes:
+        any two stages, such as one channel's first and second, each lane with its own values.
+        runPlates takes the drives on. */
+    struct Grid;
 
-    // process in its two passes, for a caller that runs other work between or beside them.
-
-    /** The grid network over a span: inputs in, drives into the plate curve out (in place). */
-    void runGridNetwork (double* samples, size_t numSamples) noexcept;
-
-    /** runGridNetwork of two stages side by side in two lanes: any two stages, such as one
-        channel's first and second, the lanes taking each stage's own values. */
-    static void runGridNetworks (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
-                                 double* secondSamples, size_t numSamples) noexcept;
-
-    /** runGridNetworks of two pairs in one loop: two independent recursions in flight. */
-    static void runGridNetworks (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
-                                 double* secondSamples, WdfTriodeStage& third, WdfTriodeStage& fourth,
-                                 double* thirdSamples, double* fourthSamples, size_t numSamples) noexcept;
-
-    /** Two stages' grid networks gathered into two lanes for a run (any two stages: the
-        lanes take each stage's own values), one sample per step, stored back at the end. */
-    struct GridLanes
+    /** The plate curves and the coupling high-pass over a span, after Grid: drives in, outputs
+        out, sample n at headrooms[n * headroomStride], of one stage or of two at the same
+        headrooms. One stage takes two samples at a time side by side where they share a
+        headroom; two stages take a sample of each side by side where their curves match. */
+    template <size_t numStages>
+    static void runPlates (const std::array<WdfTriodeStage*, numStages>& stages, const std::array<double*, numStages>& samples,
+                           size_t numSamples, const double* headrooms, size_t headroomStride) noexcept
     {
-        GridLanes (WdfTriodeStage& a, WdfTriodeStage& b) noexcept
-            : first (a), second (b), recursion (gridRecursionLanes (a.gridRecursion, b.gridRecursion)),
-              state { math::lanes2 (a.gridState.couplingWave, b.gridState.couplingWave),
-                      math::lanes2 (a.gridState.gridWave, b.gridState.gridWave),
-                      math::lanes2 (a.gridState.argumentFromWaves, b.gridState.argumentFromWaves) },
-              firstShelfWave (a.shelfHighPass.wave()), secondShelfWave (b.shelfHighPass.wave())
-        {
-        }
-
-        ~GridLanes()
-        {
-            first.gridState = { state.couplingWave[0], state.gridWave[0], state.argumentFromWaves[0] };
-            second.gridState = { state.couplingWave[1], state.gridWave[1], state.argumentFromWaves[1] };
-            first.shelfHighPass.wave() = firstShelfWave;
-            second.shelfHighPass.wave() = secondShelfWave;
-        }
-
-        /** Inputs in, drives out, in place. */
-        VELMORA_FORCE_INLINE void step (double& x, double& y) noexcept
-        {
-            const auto gridVoltages = recursion.step (state, math::lanes2 (first.sourceVoltageFor (x), second.sourceVoltageFor (y)));
-            x = first.driveFromGridVoltage (gridVoltages[0], firstShelfWave);
-            y = second.driveFromGridVoltage (gridVoltages[1], secondShelfWave);
-        }
-
-        WdfTriodeStage& first;
-        WdfTriodeStage& second;
-        const TriodeGridRecursion<math::Lanes2> recursion;
-        TriodeGridRecursion<math::Lanes2>::State state;
-        double firstShelfWave, secondShelfWave;
-    };
-
-    /** runPlates of two stages at the same headrooms, side by side where their curves match. */
-    static void runPlates (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
-                           double* secondSamples, size_t numSamples, const double* headrooms,
-                           size_t headroomStride) noexcept;
-
-    /** The plate curves and the coupling high-pass over a span: drives in, outputs out. */
-    void runPlates (double* samples, size_t numSamples, const double* headrooms, size_t headroomStride) noexcept;
+        if constexpr (numStages == 1)
+            stages[0]->runPlatesAlone (samples[0], numSamples, headrooms, headroomStride);
+        else
+            runPlatesSideBySide (*stages[0], *stages[1], samples[0], samples[1], numSamples, headrooms, headroomStride);
+    }
 
 private:
     using Source = wdft::ResistiveVoltageSourceT<double>;
@@ -167,19 +126,12 @@ private:
     /** Takes the grid network's recursion from the element tree, after any value change. */
     void updateGridRecursion() noexcept;
 
-    /** The source voltage for input x (non-finite input counts as 0). */
-    VELMORA_FORCE_INLINE double sourceVoltageFor (double x) const noexcept
-    {
-        if (! std::isfinite (x))
-            x = 0.0;
-        return std::clamp (x * params.inputGain, -Params::sourceVoltageLimit, Params::sourceVoltageLimit);
-    }
-
-    /** The treble shelf on the grid voltage: the drive into the plate curve. */
-    VELMORA_FORCE_INLINE double driveFromGridVoltage (double gridVoltage, double& shelf) const noexcept
-    {
-        return params.bias + gridVoltage + params.shelfMix * shelfHighPass.processWith (gridVoltage, shelf);
-    }
+    /** The grid network over a span: inputs in, drives into the plate curve out (in place). */
+    void runGridNetwork (double* samples, size_t numSamples) noexcept;
+    void runPlatesAlone (double* samples, size_t numSamples, const double* headrooms, size_t headroomStride) noexcept;
+    static void runPlatesSideBySide (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
+                                     double* secondSamples, size_t numSamples, const double* headrooms,
+                                     size_t headroomStride) noexcept;
 
     /** Rebuilds the curve's limits when the headroom changed; step is where the curve's
         mean stands. */
@@ -201,12 +153,27 @@ private:
     wdft::DiodeT<double, GridNetwork> gridDiode { gridNetwork, Params::gridDiodeSaturationCurrentA,
                                                  Params::gridDiodeThermalVoltageV };
 
+    /** The grid network's signal state: the recursion's waves and the shelf's capacitor wave. */
+    template <typename Sample>
+    struct GridState
+    {
+        typename TriodeGridRecursion<Sample>::State network {};
+        Sample shelfWave {};
+
+        template <typename Self>
+        static auto tie (Self& s) noexcept
+        {
+            return std::tie (s.network, s.shelfWave);
+        }
+    };
+
     // The tree above sets the resistances; the waves are evaluated as this recursion.
     TriodeGridRecursion<double> gridRecursion {};
-    TriodeGridRecursion<double>::State gridState {};
+    GridState<double> gridState {};
 
-    // A run over a span holds their waves in locals (a store through the span's pointer
-    // could reach a member) and puts them back at its end.
+    // The shelf gives its coefficients (its wave is in gridState); a run over a span holds the
+    // coupling high-pass's wave in a local (a store through the span's pointer could reach a
+    // member) and puts it back at its end.
     WdfRcHighPass shelfHighPass;
     WdfRcHighPass couplingHighPass;
 
@@ -215,4 +182,49 @@ private:
     math::StepMeanState<double> curveStep {}; // the previous drive, for the curve's mean over each step
 };
 
+struct WdfTriodeStage::Grid
+{
+    using Stage = WdfTriodeStage;
+
+    template <typename Sample>
+    using State = GridState<Sample>;
+
+    /** The recursion's rows, the source's gain and the shelf, in the run's lanes. */
+    template <typename Sample>
+    struct Step
+    {
+        TriodeGridRecursion<Sample> recursion;
+        Sample inputGain, bias, shelfMix;
+        RcShares<true, Sample> shelf;
+
+        template <typename Self>
+        static auto tie (Self& s) noexcept
+        {
+            return std::tie (s.recursion, s.inputGain, s.bias, s.shelfMix, s.shelf);
+        }
+
+        /** Input x (non-finite counts as 0) in, the drive into the plate curve out: the
+            bias, the grid voltage and the treble shelf on it. */
+        VELMORA_FORCE_INLINE Sample operator() (State<Sample>& s, Sample x) const noexcept
+        {
+            const auto sourceVoltage = math::clamp (math::finiteOrZero (x) * inputGain, -Params::sourceVoltageLimit,
+                                                    Params::sourceVoltageLimit);
+            const auto gridVoltage = recursion.step (s.network, sourceVoltage);
+            return bias + gridVoltage + shelfMix * shelf.processWith (gridVoltage, s.shelfWave);
+        }
+    };
+
+    static State<double>& stateOf (WdfTriodeStage& stage) noexcept { return stage.gridState; }
+
+    static Step<double> stepOf (const WdfTriodeStage& stage) noexcept
+    {
+        const auto& p = stage.params;
+        return { stage.gridRecursion, p.inputGain, p.bias, p.shelfMix, stage.shelfHighPass.shares() };
+    }
+
+    static Step<math::Lanes2> stepOf (const WdfTriodeStage& first, const WdfTriodeStage& second) noexcept
+    {
+        return math::joinedLanes<Step<math::Lanes2>> (stepOf (first), stepOf (second));
+    }
+};
 } // namespace amp_dsp::wdf

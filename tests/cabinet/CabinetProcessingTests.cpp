@@ -187,19 +187,33 @@ TEST (CabinetProcessing, LongHostBlocksRunInChunksWithRampsAndFadesCarriedAcross
 
 TEST (CabinetProcessing, ASlotWithoutAnIRPassesTheDrySignal)
 {
+    // B's first file is still being read (a slow share) when audio starts: until it is built
+    // the slot has no IR at all.
     LoaderHarness h;
-    const auto notAWav = writeFile (h.folder.file ("text.wav"), { 'x', 'y', 'z' });
-    h.loader.requestFileIR (Slot::A, notAWav);
-    h.loadFile (Slot::B, "b", { impulse (gainB) });
+    juce::WaitableEvent shareAnswers;
+    h.loader.setFileAccess ({ [&shareAnswers] (const juce::String& path)
+                              {
+                                  if (path.endsWith ("slow.wav"))
+                                      shareAnswers.wait (10000);
+                                  return readUserIRFile (path);
+                              },
+                              20000 });
+    h.loadFile (Slot::A, "a", { impulse (gainA) });
+    h.loadFile (Slot::B, "slow", { impulse (gainB) });
     h.loader.setBlend (0.5f);
     h.prepare();
-    h.settle();
+    while (h.loader.isLoading (Slot::A))
+        juce::Thread::sleep (1);
 
     const auto in = noiseSignal (2, 1024, 5);
     const auto out = h.run (in);
+    const auto bStillReading = h.loader.isLoading (Slot::B);
+    shareAnswers.signal();
+    ASSERT_TRUE (bStillReading);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 1024; ++i)
-            ASSERT_NEAR (out.getSample (ch, i), 0.5f * in.getSample (ch, i) + 0.5f * gainB * in.getSample (ch, i), 1e-6);
+            ASSERT_NEAR (out.getSample (ch, i), 0.5f * gainA * in.getSample (ch, i) + 0.5f * in.getSample (ch, i), 1e-6);
+    h.settle();
 }
 
 TEST (CabinetProcessing, ProcessBeforePrepareLeavesTheBlockUnchanged)

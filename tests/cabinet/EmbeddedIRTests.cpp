@@ -115,6 +115,13 @@ TEST (EmbeddedIR, ACopyThatIsNotOneOfOursIsRefusedWhole)
     { return withBase64 (good, juce::MemoryBlock (bytes.data(), bytes.size())); };
     auto noChannels = wavSpec (1, 1, 48000, 24);
     noChannels.blockAlignOverride = 0;
+    const auto copyOfImpulse = [] (float gain, double rate)
+    {
+        juce::AudioBuffer<float> ir (1, 64);
+        ir.clear();
+        ir.setSample (0, 3, gain);
+        return *makeEmbeddedIR (ir, rate, "Cab.wav");
+    };
     auto otherSamples = goodBytes;
     otherSamples[(size_t) otherSamples.getSize() - 1] ^= 0x40;
 
@@ -133,6 +140,10 @@ TEST (EmbeddedIR, ACopyThatIsNotOneOfOursIsRefusedWhole)
         { "matching hash over a WAV of 12 channels",
           hashed (makeWav (wavSpec (1, 12, 48000, 16), 16, [] (int, int) { return 0.1f; })) },
         { "matching hash over a RIFF header alone", hashed ({ 'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E' }) },
+        { "a rate of 1 Hz", copyOfImpulse (0.5f, 1.0) },
+        { "a rate of 4 kHz", copyOfImpulse (0.5f, 4000.0) },
+        { "a rate of 1 MHz", copyOfImpulse (0.5f, 1.0e6) },
+        { "a peak of a million", copyOfImpulse (1.0e6f, 48000.0) },
     };
 
     for (const auto& c : cases)

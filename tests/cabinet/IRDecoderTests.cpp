@@ -82,11 +82,14 @@ TEST (IRDecoder, ReadsEveryAcceptedFormatSampleForSample)
 
 TEST (IRDecoder, KeepsTheFirstTwoSecondsAtTheFilesOwnRate)
 {
+    // Two seconds of the full-scale ramp would weigh more than any cabinet (see the level limits).
+    const auto quietRamp = [] (int ch, int f) { return 0.125f * ramp (ch, f); };
     TempFolder folder;
     LoadedIR ir;
-    ASSERT_TRUE (loadFile (writeFile (folder.file ("long.wav"), makeWav (wavSpec (1, 1, 44100, 16), 5 * 44100, ramp)), ir));
+    ASSERT_TRUE (loadFile (writeFile (folder.file ("long.wav"), makeWav (wavSpec (1, 1, 44100, 16), 5 * 44100, quietRamp)), ir));
     EXPECT_EQ (ir.buffer.getNumSamples(), 88200);
-    EXPECT_NEAR (ir.buffer.getSample (0, 88199), ramp (0, 88199), 1.0 / 32768);
+    EXPECT_NEAR (ir.buffer.getSample (0, 88199), quietRamp (0, 88199), 1.0 / 32768);
+    EXPECT_TRUE (ir.cutToPlayingLength);
 }
 
 TEST (IRDecoder, StreamedRecordingWithOversizedDataChunkCountsTheWholeFramesPresent)

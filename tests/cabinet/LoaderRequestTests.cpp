@@ -38,7 +38,7 @@ std::vector<std::vector<float>> longDecay (int numSamples)
 {
     std::vector<float> ir ((size_t) numSamples);
     for (int i = 0; i < numSamples; ++i)
-        ir[(size_t) i] = 0.5f * std::exp (-i / 3000.0f) * (i % 2 == 0 ? 1.0f : -1.0f);
+        ir[(size_t) i] = 0.5f * std::exp ((float) -i / 3000.0f) * (i % 2 == 0 ? 1.0f : -1.0f);
     return { ir };
 }
 } // namespace
@@ -69,7 +69,7 @@ TEST (LoaderRequests, NamesAndPathsFollowTheRequestsAtOnce)
     EXPECT_EQ (loader.getFilePath (Slot::A), "");
 }
 
-TEST (LoaderRequests, FailedLoadKeepsTheSoundAndRateButShowsTheRequest)
+TEST (LoaderRequests, AChosenFileThatCannotBeUsedLeavesTheSlotWithWhatItPlaysAndSaysWhy)
 {
     LoaderHarness h;
     h.loadFile (Slot::A, "first", { impulse (0.5f) }, 44100);
@@ -80,11 +80,18 @@ TEST (LoaderRequests, FailedLoadKeepsTheSoundAndRateButShowsTheRequest)
     EXPECT_EQ (h.loader.getIRSampleRate (Slot::A), 44100);
 
     const auto broken = writeFile (h.folder.file ("broken.wav"), { 'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v' });
+    const auto firstCopy = h.loader.getEmbeddedIR (Slot::A);
+    ASSERT_NE (firstCopy, nullptr);
     h.loader.requestFileIR (Slot::A, broken);
     h.settle();
-    EXPECT_EQ (h.loader.getDisplayName (Slot::A), "broken");
-    EXPECT_EQ (h.loader.getFilePath (Slot::A), broken.getFullPathName());
+    EXPECT_EQ (h.loader.getDisplayName (Slot::A), "first");
+    EXPECT_EQ (h.loader.getFilePath (Slot::A), h.folder.file ("first.wav").getFullPathName());
+    EXPECT_EQ (h.loader.getEmbeddedIR (Slot::A), firstCopy) << "a save keeps what plays";
     EXPECT_EQ (h.loader.getIRSampleRate (Slot::A), 44100);
+    const auto note = h.loader.getSourceNote (Slot::A);
+    EXPECT_EQ (note.fileName, "broken.wav");
+    EXPECT_EQ (note.problem, "unreadable (not a WAV file)");
+    EXPECT_EQ (note.origin, IRSourceOrigin::userFile) << "what plays";
     EXPECT_NEAR (h.runConstant (512).getSample (0, 511), 0.5f, 1e-6);
 }
 

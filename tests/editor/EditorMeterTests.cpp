@@ -79,7 +79,7 @@ TEST_F (EditorMeters, ThePeakReadingHoldsTheHighestPeakUntilClicked)
     input.refresh (0.05);
     EXPECT_EQ (input.getPeakText(), "-6.0 dB");
 
-    const juce::Point<float> centre { input.getWidth() / 2.0f, input.getHeight() / 2.0f };
+    const juce::Point<float> centre { (float) input.getWidth() / 2.0f, (float) input.getHeight() / 2.0f };
     input.mouseDown (mouseEventAt (input, centre, centre));
     EXPECT_EQ (input.getPeakText(), "-inf dB");
 
@@ -141,7 +141,7 @@ TEST_F (EditorMeters, AClippedSampleLightsTheLampUntilItIsClicked)
     waitForRefresh();
     EXPECT_TRUE (input.isClipLit (0));
 
-    const juce::Point<float> centre { input.getWidth() / 2.0f, input.getHeight() / 2.0f };
+    const juce::Point<float> centre { (float) input.getWidth() / 2.0f, (float) input.getHeight() / 2.0f };
     input.mouseDown (mouseEventAt (input, centre, centre));
     EXPECT_FALSE (input.isClipLit (0));
     waitForRefresh();

@@ -65,6 +65,30 @@ TEST_F (EditorPainting, SagBarGrowsFromTheLeftWithSagAndClampsAtBothEnds)
     }
 }
 
+TEST_F (EditorPainting, AtRestTheSagMeterShowsItsTrackTicksAndReading)
+{
+    ampEditor().setSagReading ([] { return 0.0f; });
+    const auto image = render (2.0f);
+    const juce::Colour headerBand { 0xff0f1115 };
+
+    // The track's outline stands out from the header band (the trough alone did not: 1.2 to 1).
+    const auto outline = image.getPixelAt (2 * 500, 2 * 23);
+    EXPECT_GT (outline.getPerceivedBrightness() - headerBand.getPerceivedBrightness(), 0.2f) << hex (outline);
+
+    // A tick at each 0.5 dB, here the one at -1 dB, two ninths along; between ticks the trough.
+    const auto tickX = juce::roundToInt (2.0f * (500.0f + 130.0f * 2.0f / 9.0f));
+    const auto tick = image.getPixelAt (tickX, 2 * 32);
+    EXPECT_GT (tick.getPerceivedBrightness() - trough.getPerceivedBrightness(), 0.15f) << hex (tick);
+    EXPECT_EQ (hex (image.getPixelAt (tickX + 12, 2 * 32)), hex (trough));
+
+    // The reading sits at the right end of the caption line under the trough.
+    int readingPixels = 0;
+    for (int x = 2 * 590; x < 2 * 630; ++x)
+        for (int y = 2 * 38; y < 2 * 52; ++y)
+            readingPixels += image.getPixelAt (x, y).getPerceivedBrightness() > 0.4f ? 1 : 0;
+    EXPECT_GT (readingPixels, 40);
+}
+
 TEST_F (EditorPainting, SagMeterReadsTheProcessorByDefault)
 {
     // Before any audio the processor's reading is 0 dB: an empty bar.

@@ -58,10 +58,10 @@ TEST_F (EditorScaling, EveryControlIsItsRectangleAt100PercentScaled)
         {
             const auto scaled = child->getBoundsInParent();
             const auto id = child->getComponentID() + " at " + juce::String (scale);
-            EXPECT_NEAR (scaled.getX(), full.getX() * scale, 1.0f) << id;
-            EXPECT_NEAR (scaled.getY(), full.getY() * scale, 1.0f) << id;
-            EXPECT_NEAR (scaled.getRight(), full.getRight() * scale, 1.0f) << id;
-            EXPECT_NEAR (scaled.getBottom(), full.getBottom() * scale, 1.0f) << id;
+            EXPECT_NEAR (scaled.getX(), (float) full.getX() * scale, 1.0f) << id;
+            EXPECT_NEAR (scaled.getY(), (float) full.getY() * scale, 1.0f) << id;
+            EXPECT_NEAR (scaled.getRight(), (float) full.getRight() * scale, 1.0f) << id;
+            EXPECT_NEAR (scaled.getBottom(), (float) full.getBottom() * scale, 1.0f) << id;
             // Laid out at 100 % whatever the size: the transform does the rest.
             EXPECT_EQ (child->getBounds(), full) << id;
         }
@@ -80,7 +80,7 @@ TEST_F (EditorScaling, AFreeSizeFromTheHostKeepsTheAspectRatioWithinTheLimits)
         EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 940.0 / 560.0, 0.005) << request.toString();
         EXPECT_GE (editor->getWidth(), 705) << request.toString();
         EXPECT_LE (editor->getWidth(), 1880) << request.toString();
-        EXPECT_NEAR (ampEditor().getContentScale(), editor->getWidth() / 940.0f, 0.002f) << request.toString();
+        EXPECT_NEAR (ampEditor().getContentScale(), (float) editor->getWidth() / 940.0f, 0.002f) << request.toString();
     }
     editor->setBoundsConstrained ({ 0, 0, 4000, 3000 });
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1880, 1120));

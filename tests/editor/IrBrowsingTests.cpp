@@ -211,7 +211,7 @@ protected:
         const auto scale = ampEditor().getContentScale();
         juce::StringArray files;
         files.add (file.getFullPathName());
-        ampEditor().filesDropped (files, juce::roundToInt (at100Percent.x * scale), juce::roundToInt (at100Percent.y * scale));
+        ampEditor().filesDropped (files, juce::roundToInt ((float) at100Percent.x * scale), juce::roundToInt ((float) at100Percent.y * scale));
     }
 
     void click (const juce::String& id) { control<juce::Button> (id).onClick(); }
@@ -411,9 +411,17 @@ TEST_F (IrSlotHandling, ChoosingAnyCabinetWhileAFilePlaysGoesBackToThatCabinet)
             EXPECT_NE (copy->getStringAttribute ("slot"), "A") << choice.cabinet;
     }
 
+    // The arrow keys choose as the menu does: down from a file shown goes to the first cabinet.
+    parameter ("ir_a_stock").setValueNotifyingHost (0.0f); // the first cabinet, so no parameter changes
+    drop (impulse.file, { 100, 460 });
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return box.getSelectedId() == 0; }, 2000));
+    EXPECT_TRUE (box.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (filePath (Slot::A), juce::String());
+    EXPECT_EQ (box.getSelectedId(), 1);
+
     // With a stock cabinet playing, choosing the shown one asks for nothing new.
     ASSERT_TRUE (processor.getIRLoader().waitForPendingLoads (2000));
-    box.chooseItem (3);
+    box.chooseItem (1);
     EXPECT_FALSE (processor.getIRLoader().isLoading (Slot::A));
 }
 

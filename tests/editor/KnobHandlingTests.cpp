@@ -15,7 +15,7 @@ namespace
     double dragUp (juce::Slider& knob, juce::ModifierKeys mods)
     {
         const auto before = knob.valueToProportionOfLength (knob.getValue());
-        const juce::Point<float> centre { knob.getWidth() / 2.0f, knob.getHeight() / 2.0f };
+        const juce::Point<float> centre { (float) knob.getWidth() / 2.0f, (float) knob.getHeight() / 2.0f };
         const auto to = centre.translated (0.0f, -40.0f);
         knob.mouseDown (mouseEventAt (knob, centre, centre, mods.withFlags (juce::ModifierKeys::leftButtonModifier)));
         knob.mouseDrag (mouseEventAt (knob, to, centre, mods.withFlags (juce::ModifierKeys::leftButtonModifier)));

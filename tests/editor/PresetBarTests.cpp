@@ -349,4 +349,33 @@ TEST_F (PresetBarTest, AnAnswerArrivingAfterTheEditorClosedDoesNothing)
     EXPECT_FALSE (presetFile ("Too Late").exists());
     EXPECT_EQ (processor.getPresetName(), "Default");
 }
+TEST_F (PresetBarTest, AAndBSwitchTheSettingAndTheMenuCopiesOneOverTheOther)
+{
+    auto& abButtons = findControl<juce::Component> (bar(), "ab:buttons");
+    auto& a = findControl<juce::TextButton> (abButtons, "ab:a");
+    auto& b = findControl<juce::TextButton> (abButtons, "ab:b");
+    EXPECT_TRUE (a.getToggleState());
+    EXPECT_FALSE (b.getToggleState());
+    EXPECT_GE (abButtons.getX(), button ("preset:save").getRight()) << "at the bar's right end, after SAVE";
+    EXPECT_EQ (abButtons.getRight(), bar().getWidth());
+
+    setPlain ("clean_treble", 9.0f);
+    b.onClick();
+    EXPECT_TRUE (b.getToggleState());
+    EXPECT_FALSE (a.getToggleState());
+    setPlain ("clean_treble", 1.0f);
+    a.onClick();
+    EXPECT_FLOAT_EQ (plain ("clean_treble"), 9.0f);
+    EXPECT_TRUE (a.getToggleState());
+
+    click ("preset:name");
+    ASSERT_EQ (log->menus.size(), 1u);
+    const auto copyBToA = menuItem (log->menus.back().first, "Copy B to A");
+    ASSERT_TRUE (copyBToA.has_value());
+    ASSERT_TRUE (menuItem (log->menus.back().first, "Copy A to B").has_value());
+    log->menus.back().second (copyBToA->itemID);
+    EXPECT_FLOAT_EQ (plain ("clean_treble"), 1.0f) << "B over the live A";
+    EXPECT_TRUE (a.getToggleState());
+    EXPECT_TRUE (log->problems.isEmpty());
+}
 } // namespace editor_test

@@ -84,6 +84,26 @@ TEST_F (RestoredIrStatus, SaysWhereSlotBsSoundComesFrom)
     reopen (withoutCopy);
     expectStatusB ("IR B: Cab.wav missing, playing 1x12 Open Alnico");
 
+    // The file went bad: it is there but cannot be used.
+    cab.replaceWithText ("not audio");
+    reopen (withCopy);
+    expectStatusB ("IR B: Cab.wav unreadable (not a WAV file), playing Cab.wav (embedded copy)");
+    reopen (withoutCopy);
+    expectStatusB ("IR B: Cab.wav unreadable (not a WAV file), playing 1x12 Open Alnico");
+
+    auto damagedCopy = juce::AudioProcessor::getXmlFromBinary (withCopy.getData(), (int) withCopy.getSize());
+    ASSERT_NE (damagedCopy, nullptr);
+    auto* copy = damagedCopy->getChildByName ("EMBEDDED_IR");
+    ASSERT_NE (copy, nullptr);
+    copy->setAttribute ("sha256", juce::String::repeatedString ("0", 64));
+    juce::MemoryBlock withDamagedCopy;
+    juce::AudioProcessor::copyXmlToBinary (*damagedCopy, withDamagedCopy);
+    reopen (withDamagedCopy);
+    expectStatusB ("IR B: Cab.wav unreadable (not a WAV file), embedded copy damaged, playing 1x12 Open Alnico");
+    ASSERT_TRUE (cab.deleteFile());
+    reopen (withDamagedCopy);
+    expectStatusB ("IR B: Cab.wav missing, embedded copy damaged, playing 1x12 Open Alnico");
+
     // Choosing a cabinet ends the note.
     auto& stockB = parameter ("ir_b_stock");
     stockB.setValueNotifyingHost (stockB.convertTo0to1 (2.0f));

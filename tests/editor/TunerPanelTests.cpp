@@ -64,8 +64,10 @@ TEST_F (TunerPanelTest, TheHeaderButtonOpensItOverTheAmpPanelAndOpensTheTap)
     EXPECT_EQ (panel().getBoundsInParent(), juce::Rectangle<int> (16, 76, 908, 198));
     for (auto* child : ampEditor().getChildren())
         if (child != &panel() && child->isVisible() && child->getBoundsInParent().intersects (panel().getBoundsInParent()))
+        {
             EXPECT_LT (ampEditor().getIndexOfChildComponent (child), ampEditor().getIndexOfChildComponent (&panel()))
                 << child->getComponentID() << " shows over the tuner";
+        }
 
     tunerButton().triggerClick();
     pumpMessagesFor (20);

@@ -9,6 +9,7 @@
 
 #include "EngineTestSignals.h"
 #include "dsp/engine/CleanCircuitValues.h"
+#include "dsp/engine/StageLanes.h"
 #include "dsp/wdf/WdfPowerStage.h"
 
 namespace
@@ -45,6 +46,29 @@ struct ShallowSagStage
         return trace;
     }
 };
+/** Two stages over a span as the channel runs them: side by side in two lanes where their
+    loops can share lanes, else one after the other. */
+void runPair (WdfPowerStage& first, WdfPowerStage& second, double* firstSamples, double* secondSamples, size_t length)
+{
+    using Loop = WdfPowerStage::Loop;
+    if (Loop::canShareLanes (first, second))
+    {
+        amp_dsp::StageLanes<Loop, amp_dsp::math::Lanes2> both (first, second);
+        for (size_t n = 0; n < length; ++n)
+        {
+            const auto y = both (amp_dsp::math::lanes2 (firstSamples[n], secondSamples[n]));
+            firstSamples[n] = y[0];
+            secondSamples[n] = y[1];
+        }
+        return;
+    }
+    for (auto [stage, samples] : { std::pair { &first, firstSamples }, std::pair { &second, secondSamples } })
+    {
+        amp_dsp::StageLanes<Loop, double> one (*stage);
+        for (size_t n = 0; n < length; ++n)
+            samples[n] = one (samples[n]);
+    }
+}
 } // namespace
 
 TEST (PowerStage, SagRisesWithThe12msAttackAndRecoversWithThe125msRelease)
@@ -213,8 +237,7 @@ TEST (PowerStage, APairRunInUnevenCallsIsTwoSingleRunsBitForBit)
         }
         const auto pairEnd = x.size() - 2000;
         for (size_t start = 0, span = 1; start < pairEnd; start += span, span = span % 53 + 1)
-            WdfPowerStage::processPair (pairFirst, pairSecond, first.data() + start, second.data() + start,
-                                        std::min (span, pairEnd - start));
+            runPair (pairFirst, pairSecond, first.data() + start, second.data() + start, std::min (span, pairEnd - start));
         for (size_t n = pairEnd; n < x.size(); ++n)
         {
             first[n] = pairFirst.processSample (first[n]);

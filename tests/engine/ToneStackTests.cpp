@@ -255,9 +255,9 @@ TEST (ToneStack, SpansAndPairRunsAreTheElementTreeBitForBit)
         for (size_t start = 0, span = 1; start < spansEnd; start += span, span = span % 37 + 1)
         {
             const auto length = std::min (span, spansEnd - start);
-            WdfPassiveToneStack::processPair (pairFirst, pairSecond, first.data() + start, second.data() + start, length,
-                                              firstPositions.data() + start, secondPositions.data() + start);
-            spanFirst.process (spanned.data() + start, length, firstPositions.data() + start);
+            WdfPassiveToneStack::run<2> ({ &pairFirst, &pairSecond }, { first.data() + start, second.data() + start }, length,
+                                         { firstPositions.data() + start, secondPositions.data() + start });
+            WdfPassiveToneStack::run<1> ({ &spanFirst }, { spanned.data() + start }, length, { firstPositions.data() + start });
         }
         for (size_t n = spansEnd; n < x.size(); ++n)
         {

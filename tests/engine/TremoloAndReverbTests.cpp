@@ -186,7 +186,7 @@ double decaySecondsAfterBurst (double rate)
     std::vector<double> x ((size_t) (1.45 * rate) + burst, 0.0);
     for (size_t n = 0; n < burst; ++n)
         x[n] = noise (rng);
-    reverb.process (x.data(), x.size());
+    amp_dsp::SpringReverb::run<1> ({ &reverb }, { x.data() }, x.size());
 
     double sumT = 0.0, sumL = 0.0, sumTT = 0.0, sumTL = 0.0;
     int count = 0;
@@ -236,7 +236,7 @@ TEST (SpringReverb, ATankNeverPreparedStillRunsItsSpans)
     for (size_t n = 0; n < x.size(); ++n)
         x[n] = std::sin (0.05 * (double) n);
     auto y = x;
-    spans.process (y.data(), y.size());
+    amp_dsp::SpringReverb::run<1> ({ &spans }, { y.data() }, y.size());
     for (size_t n = 0; n < x.size(); ++n)
         ASSERT_EQ (y[n], samples.processSample (x[n])) << "sample " << n;
 }
@@ -259,7 +259,7 @@ TEST (SpringReverb, UnevenSpansAcrossTheBufferEndAreTheSampleRun)
     for (size_t start = 0; start < length;)
     {
         const auto run = std::min<size_t> (1 + start % 31, length - start);
-        spans.process (y.data() + start, run);
+        amp_dsp::SpringReverb::run<1> ({ &spans }, { y.data() + start }, run);
         start += run;
     }
     for (size_t n = 0; n < length; ++n)
@@ -299,8 +299,8 @@ TEST (SpringReverb, APairRunIsTwoSingleRunsBitForBit)
         for (size_t start = 0; start < length - 1000;)
         {
             const auto run = std::min<size_t> (1 + start % 37, length - 1000 - start);
-            amp_dsp::SpringReverb::processPair (pairFirst, pairSecond, pairedFirst.data() + start,
-                                                pairedSecond.data() + start, run);
+            amp_dsp::SpringReverb::run<2> ({ &pairFirst, &pairSecond },
+                                           { pairedFirst.data() + start, pairedSecond.data() + start }, run);
             start += run;
         }
         for (size_t n = length - 1000; n < length; ++n)

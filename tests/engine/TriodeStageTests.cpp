@@ -7,6 +7,7 @@
 
 #include "EngineTestSignals.h"
 #include "dsp/engine/CleanCircuitValues.h"
+#include "dsp/engine/StageLanes.h"
 #include "dsp/wdf/TriodeTransferCurve.h"
 #include "dsp/wdf/WdfTriodeStage.h"
 
@@ -29,6 +30,22 @@ std::vector<double> runStage (const WdfTriodeStage::Params& params, const std::v
     for (const auto v : x)
         y.push_back (stage.processSample (v, headroom));
     return y;
+}
+/** Two stages over a span as the channel runs them: their grid networks side by side in two
+    lanes, then their plate curves. */
+void runPair (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples, double* secondSamples, size_t length,
+              const double* headrooms, size_t headroomStride)
+{
+    {
+        amp_dsp::StageLanes<WdfTriodeStage::Grid, amp_dsp::math::Lanes2> grids (first, second);
+        for (size_t n = 0; n < length; ++n)
+        {
+            const auto drives = grids (amp_dsp::math::lanes2 (firstSamples[n], secondSamples[n]));
+            firstSamples[n] = drives[0];
+            secondSamples[n] = drives[1];
+        }
+    }
+    WdfTriodeStage::runPlates<2> ({ &first, &second }, { firstSamples, secondSamples }, length, headrooms, headroomStride);
 }
 } // namespace
 
@@ -161,7 +178,7 @@ TEST (TriodeStage, APairRunIsTwoSingleRunsBitForBit)
         for (size_t start = 0, span = 1; start < spansEnd; start += span, span = span % 47 + 1)
         {
             const auto length = std::min (span, spansEnd - start);
-            WdfTriodeStage::processPair (pairFirst, pairSecond, first.data() + start, second.data() + start, length,
+            runPair (pairFirst, pairSecond, first.data() + start, second.data() + start, length,
                                          headrooms.data() + start, 1);
             spanFirst.process (spanned.data() + start, length, headrooms.data() + start, 1);
         }
@@ -190,7 +207,7 @@ TEST (TriodeStage, APairRunIsTwoSingleRunsBitForBit)
     auto first = input;
     auto second = input;
     const double headroom = 0.8;
-    WdfTriodeStage::processPair (pairFirst, pairSecond, first.data(), second.data(), first.size(), &headroom, 0);
+    runPair (pairFirst, pairSecond, first.data(), second.data(), first.size(), &headroom, 0);
     for (size_t n = 0; n < input.size(); ++n)
     {
         const auto expected = alone.processSample (input[n], headroom);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dsp/math/LaneTransfer.h"
 #include "dsp/wdf/WdfRcHighPass.h"
 #include "dsp/wdf/WdfRcLowPass.h"
 #include "dsp/wdf/elements/WdfElements.h"
@@ -225,7 +226,7 @@ TEST (WdfDiodes, ThePairsSinhSeriesIsItsExpFormToRoundingInBothForms)
         wdft::ResistiveVoltageSourceT<double> source { c.resistance };
         Pair pair { source, c.Is, c.Vt };
         const auto constants = pair.constants();
-        const auto pairConstants = Pair::constants (pair, pair);
+        const auto pairConstants = math::joinedLanes<wdft::DiodeConstants<math::Lanes2>> (constants, constants);
         const auto rIs = (long double) c.resistance * c.Is;
         for (double a = -3.0 * c.Vt; a <= 3.0 * c.Vt; a += 0.00123 * c.Vt)
         {

@@ -1,5 +1,5 @@
 // The cabinet stage on the audio thread: process and the three setters allocate, free and
-// lock nothing, also while an engine is claimed, during a crossfade, for long blocks, and
+// lock nothing, also while an engine is claimed (after a reset too), during a crossfade, for long blocks, and
 // while a slot rests, claims an IR at rest or is fed the dry history to run again.
 
 #include "RealtimeCounting.h"
@@ -89,6 +89,15 @@ TEST (CabinetRealtime, ProcessAndSettersNeverAllocateFreeOrLock)
               c.loader.setCabBypass (false);
               c.process (512);
           } },
+        { "an IR built after a reset, before any audio, switched in without a crossfade",
+          [] (CabinetAudioThread& c)
+          {
+              c.process (512);
+              c.loader.reset();
+              c.loader.requestStockIR (DualIRLoader::Slot::A, 2);
+              ASSERT_TRUE (c.loader.waitForPendingLoads (10000));
+          },
+          [] (CabinetAudioThread& c) { c.process (256); } },
         { "a new IR claimed by B while it rests",
           [] (CabinetAudioThread& c)
           {

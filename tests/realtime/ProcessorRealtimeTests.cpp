@@ -174,6 +174,19 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocatesFreesOrLocks)
               f.processBlocks (10);
               f.processor.setTunerMute (false);
           } },
+        { "A/B switches and their undo, through the state restore",
+          [] (RealtimeProcessorFixture& f)
+          {
+              auto& ab = f.processor.getABCompare();
+              auto& history = f.processor.getUndoHistory();
+              history.recordSettingChange ("Switch", [&] { EXPECT_EQ (ab.toggle(), ""); });
+              f.set ("clean_volume", 9.0f);
+              f.set ("ir_b_stock", 2.0f);
+              f.processBlocks (10);
+              history.recordSettingChange ("Switch", [&] { EXPECT_EQ (ab.toggle(), ""); });
+              f.processBlocks (10);
+              EXPECT_TRUE (history.undo());
+          } },
         { "release and process without prepare", [] (RealtimeProcessorFixture& f) { f.processor.releaseResources(); } },
         { "host bypass", [] (RealtimeProcessorFixture& f) { f.hostBypass = true; } },
         { "host bypass with a switch to 8x linear phase",

@@ -21,6 +21,7 @@ const Tool tools[] = {
     { "cabgen", VELMORA_CABGEN_EXE, { "no-such-folder" }, "folder no-such-folder does not exist" },
 #ifdef VELMORA_PLUGIN_TABLE_EXE
     { "plugin-table", VELMORA_PLUGIN_TABLE_EXE, { "--seconds", "0" }, "--seconds takes a number from 0.05 to 60, not '0'" },
+    { "render-memory-bench", VELMORA_RENDER_MEMORY_BENCH_EXE, { "--minutes", "-1" }, "--minutes takes a number from 0.1 to 180" },
 #endif
 };
 
@@ -75,6 +76,34 @@ TEST_P (ToolCommandLines, MistakesGiveOneLineAndStatusTwo)
 INSTANTIATE_TEST_SUITE_P (EveryTool, ToolCommandLines, ::testing::ValuesIn (tools),
                           [] (const auto& testCase)
                           { return juce::String (testCase.param.name).removeCharacters ("-").toStdString(); });
+
+// editor-snapshot used to create whatever folder --out named and to take "1.2.3" as 1.2.
+TEST (SnapshotCommandLine, RefusesAMissingFolderAndValuesOutsideTheirRanges)
+{
+    ScratchFolder scratch;
+    const auto missing = scratch.file ("missing");
+    const std::pair<std::vector<juce::String>, const char*> refusals[] = {
+        { { "--out", missing.getChildFile ("editor.png").getFullPathName() }, "does not exist" },
+        { { "--out", scratch.folder.getFullPathName() }, "is a folder" },
+        { { "--size", "0.5" }, "--size takes a number from 0.75 to 2, not '0.5'" },
+        { { "--size", "1.2.3" }, "--size takes a number from 0.75 to 2, not '1.2.3'" },
+        { { "--scale", "9" }, "--scale takes a number from 0.25 to 8, not '9'" },
+        { { "--scale", "0" }, "--scale takes a number from 0.25 to 8, not '0'" },
+        { { "--sag", "deep" }, "--sag takes a number" },
+        { { "--tuner", "10" }, "--tuner takes a number from 20 to 5000 Hz, not '10'" },
+    };
+    for (const auto& [arguments, expected] : refusals)
+    {
+        juce::StringArray command { VELMORA_SNAPSHOT_EXE };
+        for (const auto& argument : arguments)
+            command.add (argument);
+        const auto run = runProgram (command);
+        EXPECT_EQ (run.exitCode, 2) << run.messages;
+        EXPECT_TRUE (run.messages.startsWith ("editor-snapshot: error: ")) << run.messages;
+        EXPECT_TRUE (run.messages.contains (expected)) << run.messages;
+    }
+    EXPECT_FALSE (missing.exists());
+}
 
 TEST (RendererCommandLine, HelpNamesEveryOption)
 {

@@ -86,6 +86,9 @@ struct AlignmentCase
     int inputLength = 3000; // at 8 kHz; the bounce holds back the first second
 };
 
+// The hold counts audio alone here, so that these fast renders stream past it as a slow one would.
+const velmora_render::LatencySettling settlingByAudioAlone { 1.0, 0.0, 30.0 };
+
 class BounceAlignment : public ::testing::TestWithParam<AlignmentCase>
 {
 };
@@ -107,7 +110,7 @@ TEST_P (BounceAlignment, OutputLinesUpWithTheInputAndCarriesTheTail)
         input.setSample (1, n, n % 97 == 0 ? 0.9f : 0.0f);
     }
 
-    const auto result = velmora_render::renderOffline (plugin, input, rate, blockSize, { 2, 2 });
+    const auto result = velmora_render::renderOffline (plugin, input, rate, blockSize, { 2, 2 }, settlingByAudioAlone);
 
     EXPECT_TRUE (delayPlugin->nonRealtimeSeen);
     EXPECT_EQ (result.latencySamples, latency);
@@ -134,22 +137,28 @@ INSTANTIATE_TEST_SUITE_P (LatenciesAndBlocks, BounceAlignment,
                                              AlignmentCase { 2500, 4096, LatencyKnown::afterFirstBlock, 40000 },
                                              AlignmentCase { 37, 1, LatencyKnown::afterFirstBlock, 12000 }));
 
-// Once the output streams it cannot be cut again: a latency reported that late is named in
-// the result instead of being applied silently to part of the file.
-TEST (BounceAlignment, ALatencyReportedAfterTheOutputBeganIsReported)
+// Once the output streams, what has been handed on cannot be cut again: a latency reported that
+// late applies from where it is reported, and the result says so.
+TEST (BounceAlignment, ALatencyReportedAfterTheOutputBeganAppliesFromThere)
 {
     constexpr double rate = 8000.0;
+    constexpr int delay = 40, length = 40000;
     velmora_render::LoadedPlugin plugin;
     plugin.kind = velmora_render::PluginFormatKind::lv2;
-    plugin.instance.reset (new DelayPlugin (40, LatencyKnown::afterTwoSeconds));
+    plugin.instance.reset (new DelayPlugin (delay, LatencyKnown::afterTwoSeconds));
 
-    juce::AudioBuffer<float> input (2, 40000);
-    input.clear();
-    const auto result = velmora_render::renderOffline (plugin, input, rate, 512, { 2, 2 });
+    juce::AudioBuffer<float> input (2, length);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < length; ++n)
+            input.setSample (c, n, std::sin (0.013f * (float) n + (float) c));
+    const auto result = velmora_render::renderOffline (plugin, input, rate, 512, { 2, 2 }, settlingByAudioAlone);
 
-    EXPECT_EQ (result.latencySamples, 0);
+    EXPECT_EQ (result.latencySamples, delay);
     EXPECT_TRUE (result.warning.contains ("changed its latency from 0 to 40 samples")) << result.warning;
-    EXPECT_EQ (result.output.getNumSamples(), 40000 + (int) (0.25 * rate));
+    ASSERT_EQ (result.output.getNumSamples(), length + (int) (0.25 * rate));
+    for (int n = delay; n < 15000; ++n)
+        ASSERT_EQ (result.output.getSample (1, n), input.getSample (1, n - delay)) << "before the report, sample " << n;
+    for (int n = 20000; n < length; ++n)
+        ASSERT_EQ (result.output.getSample (1, n), input.getSample (1, n)) << "after the report, sample " << n;
 }
-
 } // namespace

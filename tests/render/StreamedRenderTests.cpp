@@ -1,7 +1,8 @@
 // The renderer streams its input and output in blocks; what it writes must be what a bounce
 // of the whole signal in memory gives, sample for sample: the same samples, the same
 // alignment, the same tail. The reference below is that whole-signal bounce, written out
-// plainly, through the same built VST3.
+// plainly, through the same built VST3. The start of a render is held back while the latency
+// settles (up to 30 s of audio); one case is long enough to stream past that on any machine.
 
 #include "RendererRun.h"
 
@@ -60,7 +61,8 @@ struct StreamCase
     const char* layout;
     int pluginInputs, pluginOutputs;
     int blockSize;
-    double seconds; // longer than the second held back while the latency settles
+    double seconds; // past 30 s the output streams however fast the machine renders
+    double rate;
 };
 
 class StreamedRender : public ::testing::TestWithParam<StreamCase>
@@ -70,7 +72,7 @@ class StreamedRender : public ::testing::TestWithParam<StreamCase>
 TEST_P (StreamedRender, WritesWhatTheWholeSignalBounceGives)
 {
     const auto& streamCase = GetParam();
-    constexpr double rate = 44100.0;
+    const auto rate = streamCase.rate;
     const auto length = (int) (streamCase.seconds * rate);
 
     // The reference starts from the samples as the 24-bit file stores them.
@@ -115,8 +117,8 @@ TEST_P (StreamedRender, WritesWhatTheWholeSignalBounceGives)
 }
 
 INSTANTIATE_TEST_SUITE_P (Layouts, StreamedRender,
-                          ::testing::Values (StreamCase { "StereoInBlocksOf256", 2, "stereo", 2, 2, 256, 2.5 },
-                                             StreamCase { "MonoToStereoInOddBlocks", 1, "mono-to-stereo", 1, 2, 1000, 2.2 },
-                                             StreamCase { "StereoSummedToMono", 2, "mono", 1, 1, 512, 1.7 }),
+                          ::testing::Values (StreamCase { "StereoLongEnoughToStream", 2, "stereo", 2, 2, 256, 31.0, 22050.0 },
+                                             StreamCase { "MonoToStereoInOddBlocks", 1, "mono-to-stereo", 1, 2, 1000, 2.2, 44100.0 },
+                                             StreamCase { "StereoSummedToMono", 2, "mono", 1, 1, 512, 1.7, 48000.0 }),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
 } // namespace

@@ -271,7 +271,9 @@ TEST_F (PortableProject, RestoreTakesTheFileElseTheCopyElseTheStockChoice)
         if (c.file == FileThen::changes)
             writeWav24 (cab, decayingIR (2, 800, 0.9f), 48000.0);
         if (c.file == FileThen::goes)
+        {
             ASSERT_TRUE (cab.deleteFile());
+        }
 
         PlayedProcessor reopened;
         reopened.restore (c.state);

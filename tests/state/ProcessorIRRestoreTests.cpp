@@ -104,8 +104,6 @@ TEST_F (ProcessorIRRestore, EachSlotComesBackFromItsFileOrElseItsStockChoice)
     const auto previousDirectory = juce::File::getCurrentWorkingDirectory();
     folder.setAsCurrentWorkingDirectory(); // a relative path would find the file from here
 
-    const auto brokenCab = SlotView { "Broken Cab", UserIRFiles::wavSampleRate,
-                                      files.notAWav().getFullPathName().toStdString() };
     const auto longPath = "/" + juce::String::repeatedString ("a", 9999);
 
     const struct
@@ -126,8 +124,8 @@ TEST_F (ProcessorIRRestore, EachSlotComesBackFromItsFileOrElseItsStockChoice)
         { "B's path is 10 000 characters long", juce::String(), longPath, 0, 2, ceramic, closedHeavy },
         { "no path attributes: both from their stock choices", std::nullopt, std::nullopt, 1, 2, alnico,
           closedHeavy },
-        { "B names a file that is not a WAV: previous IR, the file's name", juce::String(),
-          files.notAWav().getFullPathName(), 0, 1, ceramic, brokenCab },
+        { "B names a file that is not a WAV: B's stock choice, as for a missing file", juce::String(),
+          files.notAWav().getFullPathName(), 0, 1, ceramic, alnico },
     };
 
     for (const auto& c : cases)
@@ -162,15 +160,16 @@ TEST_F (ProcessorIRRestore, ReopenedProcessorPlaysTheSavedFile)
     EXPECT_EQ (reopenedLoader.getIRSampleRate (Slot::A), 48000);
 }
 
-TEST_F (ProcessorIRRestore, SaveRightAfterChoosingAnUndecodableFileStoresItsPath)
+TEST_F (ProcessorIRRestore, ASaveAfterChoosingAnUndecodableFileKeepsWhatPlays)
 {
     loader().requestFileIR (Slot::B, files.notAWav());
-    const auto path = files.notAWav().getFullPathName();
-    EXPECT_EQ (rootOf (save())->getStringAttribute ("irBPath").toStdString(), path.toStdString());
-
-    settle(); // the decode has failed by now; the choice still stands
-    EXPECT_EQ (rootOf (save())->getStringAttribute ("irBPath").toStdString(), path.toStdString());
-    EXPECT_EQ (loader().getDisplayName (Slot::B).toStdString(), "Broken Cab");
+    settle(); // the decode has failed by now: the previous file and its copy are what plays
+    const auto root = rootOf (save());
+    EXPECT_EQ (root->getStringAttribute ("irBPath").toStdString(), userWav().path);
+    const auto* copy = root->getChildByAttribute ("slot", "B");
+    ASSERT_NE (copy, nullptr);
+    EXPECT_EQ (copy->getStringAttribute ("fileName"), "Small Room 44k.wav");
+    EXPECT_EQ (view (Slot::B), userWav());
 }
 
 TEST_F (ProcessorIRRestore, MalformedDataLeavesBothSlotsAlone)

@@ -50,7 +50,9 @@ TEST (Vst3Identity, ProgramsTailAndMidi)
     // sees none; the single "Default" program is checked on the processor itself.
     EXPECT_LE (plugin->getNumPrograms(), 1);
     if (plugin->getNumPrograms() == 1)
+    {
         EXPECT_EQ (plugin->getProgramName (0), "Default");
+    }
 
     EXPECT_DOUBLE_EQ (plugin->getTailLengthSeconds(), 2.5);
     EXPECT_FALSE (plugin->acceptsMidi());

@@ -77,8 +77,10 @@ TEST_F (Vst3Parameters, EighteenInHostOrderThenTheWrapperBypass)
         EXPECT_EQ (p->getText (p->getValue(), 64), expected.defaultText) << expected.id << " (current value)";
         // The wrapper publishes each string ID as its hash (top bit clear), the number a host stores.
         if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+        {
             EXPECT_EQ (withId->getParameterID(), juce::String (juce::String (expected.id).hashCode() & 0x7fffffff))
                 << expected.id;
+        }
     }
 }
 

@@ -8,10 +8,10 @@ std::optional<int> readCabgenCommandLine (int argc, char** argv, std::string& fo
 {
     velmora_tools::ToolCommandLine commandLine (
         "cabgen",
-        "Writes the three built-in cabinet impulse responses (48 kHz, 24-bit WAV) into FOLDER (default assets) "
-        "and prints their octave-band magnitudes in dB.",
+        "Writes the three built-in cabinet impulse responses (48 kHz, 24-bit WAV) into FOLDER, which must exist "
+        "(default assets), and prints their octave-band magnitudes in dB.",
         "[options] [FOLDER]");
-    commandLine.app().add_option ("folder", folder, "an existing folder for the WAV files (default assets)")->type_name ("FOLDER");
+    commandLine.app().add_option ("folder", folder, "an existing folder for the WAV files (default assets)")->group ("");
     if (const auto exitNow = commandLine.parse (argc, argv))
         return exitNow;
 

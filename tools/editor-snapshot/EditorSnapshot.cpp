@@ -1,7 +1,7 @@
 // editor-snapshot: renders the Velmora Clean editor to a PNG without opening a window.
 //
 //   editor-snapshot [--out editor.png] [--scale 0.25..8] [--size 0.75..2] [--sag dB] [--play] [--preset NAME]
-//                   [--ir-a FILE.wav] [--ir-b FILE.wav] [--tuner HZ]
+//                   [--ir-a FILE.wav] [--ir-b FILE.wav] [--tuner HZ] [--ab PRESET]
 //
 // The editor belongs to a freshly made processor in its default state, or in the factory or
 // user preset given. --scale renders the
@@ -12,7 +12,8 @@
 // scale on the left), so that the meters show readings and the left clip lamps are lit.
 // --ir-a / --ir-b load a user IR into the slot before the picture is taken.
 // --tuner opens the tuner and plays a second of a sine of HZ (20 to 5000) through the processor
-// while it is open, so that the picture shows the tuner's reading of it.
+// while it is open, so that the picture shows the tuner's reading of it. --ab keeps the setting
+// as A and shows B live, holding the preset named.
 
 #include "plugin/CleanAmpProcessor.h"
 #include "ui/AmpEditorBase.h"
@@ -38,6 +39,7 @@ struct Options
     juce::String presetName;
     juce::File irA, irB;
     std::optional<double> tunerHz;
+    juce::String comparePresetName;
 };
 
 /** The options, or the status to exit with now (help, version, or an error already reported). */
@@ -49,7 +51,7 @@ std::variant<Options, int> parseOptions (int argc, char** argv)
     auto& app = commandLine.app();
     app.option_defaults()->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
 
-    std::string out = "editor.png", scale, size, sag, preset, tuner, irA, irB;
+    std::string out = "editor.png", scale, size, sag, preset, tuner, irA, irB, compare;
     Options options;
     app.add_option ("--out", out, "the PNG file to write (default editor.png); its folder must exist")->type_name ("FILE");
     app.add_option ("--scale", scale, "pixel density of the picture, 0.25 to 8 (default 1), as a HiDPI screen renders it")
@@ -64,6 +66,8 @@ std::variant<Options, int> parseOptions (int argc, char** argv)
     app.add_option ("--preset", preset, "start from this factory or user preset")->type_name ("NAME");
     app.add_option ("--ir-a", irA, "load this user IR into slot A before the picture is taken")->type_name ("FILE.wav");
     app.add_option ("--ir-b", irB, "load this user IR into slot B before the picture is taken")->type_name ("FILE.wav");
+    app.add_option ("--ab", compare, "keep the setting as A of the A/B compare and show B live, holding this preset")
+        ->type_name ("PRESET");
     app.add_option ("--tuner", tuner,
                     "open the tuner and play a second of a sine of HZ, 20 to 5000, through the processor while it "
                     "is open, so that the picture shows the tuner's reading of it")
@@ -89,6 +93,7 @@ std::variant<Options, int> parseOptions (int argc, char** argv)
         if (! sag.empty())
             options.sagDb = (float) velmora_tools::numberInRange ("--sag", sag, -60.0, 60.0, " dB");
         options.presetName = juce::String::fromUTF8 (preset.c_str());
+        options.comparePresetName = juce::String::fromUTF8 (compare.c_str());
         if (! tuner.empty())
             options.tunerHz = velmora_tools::numberInRange ("--tuner", tuner, 20.0, 5000.0, " Hz");
         for (const auto& [text, file] : { std::pair { &irA, &options.irA }, std::pair { &irB, &options.irB } })
@@ -182,6 +187,19 @@ int main (int argc, char** argv)
         if (problem.isNotEmpty())
         {
             std::cerr << "editor-snapshot: error: preset " << options->presetName << ": " << problem << "\n";
+            return 2;
+        }
+    }
+    if (options->comparePresetName.isNotEmpty())
+    {
+        amp_ui::presets::PresetSession session (processor);
+        const auto preset = session.getLibrary().find (options->comparePresetName);
+        auto problem = processor.getABCompare().switchTo (amp_ui::presets::ABCompare::Slot::B);
+        if (problem.isEmpty())
+            problem = preset ? session.load (*preset) : juce::String ("there is no such preset");
+        if (problem.isNotEmpty())
+        {
+            std::cerr << "editor-snapshot: error: --ab " << options->comparePresetName << ": " << problem << "\n";
             return 2;
         }
     }

@@ -1,10 +1,24 @@
 #include "HostedPlugin.h"
 
+#include <cstdlib>
+
 namespace velmora_host
 {
 juce::File defaultVst3Bundle()
 {
-    return juce::File (VELMORA_DEFAULT_VST3_PATH);
+    if (const auto* chosen = std::getenv ("VELMORA_VST3_BUNDLE"); chosen != nullptr && *chosen != 0)
+        return juce::File::getCurrentWorkingDirectory().getChildFile (chosen);
+
+    // An installed program loads the bundle installed with it, not the build tree's.
+    const auto built = juce::File (VELMORA_DEFAULT_VST3_PATH);
+    const auto programFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    auto installedFolder = programFolder.getSiblingFile ("lib").getChildFile ("vst3");
+    if (programFolder == home.getChildFile (".local/bin"))
+        installedFolder = home.getChildFile (".vst3");
+
+    const auto installed = installedFolder.getChildFile (built.getFileName());
+    return installed.isDirectory() ? installed : built;
 }
 
 bool describeBundle (const juce::File& bundle, juce::PluginDescription& description, juce::String& error)

@@ -6,7 +6,9 @@
 
 namespace velmora_host
 {
-/** The bundle this build produced. */
+/** The bundle a program loads unless told otherwise: $VELMORA_VST3_BUNDLE when set; for an
+    installed program the bundle installed with it (<prefix>/lib/vst3 beside <prefix>/bin,
+    ~/.vst3 beside ~/.local/bin); else the bundle this build produced. */
 juce::File defaultVst3Bundle();
 
 /** Describes the one plug-in in a VST3 bundle; false when nothing loads from it. */

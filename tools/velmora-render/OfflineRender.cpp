@@ -1,4 +1,5 @@
 #include "OfflineRender.h"
+#include "RecentSamples.h"
 #include "RenderError.h"
 
 #include <cmath>
@@ -37,7 +38,7 @@ void prepareForBounce (juce::AudioPluginInstance& instance, double sampleRate, i
 }
 
 
-/** Hands the output on in order, in pieces of at most one block. */
+/** Hands samples of the raw output on in order, in pieces of at most one block. */
 class OutputPieces
 {
 public:
@@ -46,14 +47,25 @@ public:
     {
     }
 
-    /** Samples [first, first + count) of `source`. */
-    void pass (const juce::AudioBuffer<float>& source, int first, int count)
+    /** Raw samples [first, first + count). */
+    void pass (const RecentSamples& raw, juce::int64 first, juce::int64 count)
     {
-        for (int done = 0; done < count;)
+        for (juce::int64 done = 0; done < count;)
         {
-            const auto n = juce::jmin (piece.getNumSamples(), count - done);
-            for (int c = 0; c < piece.getNumChannels(); ++c)
-                piece.copyFrom (c, 0, source, c, first + done, n);
+            const auto n = (int) juce::jmin ((juce::int64) piece.getNumSamples(), count - done);
+            raw.copyTo (piece, first + done, n);
+            consumer.take (piece, n);
+            done += n;
+        }
+    }
+
+    /** `count` samples of silence. */
+    void passSilence (juce::int64 count)
+    {
+        for (juce::int64 done = 0; done < count;)
+        {
+            const auto n = (int) juce::jmin ((juce::int64) piece.getNumSamples(), count - done);
+            piece.clear();
             consumer.take (piece, n);
             done += n;
         }
@@ -63,11 +75,15 @@ private:
     const OutputConsumer& consumer;
     juce::AudioBuffer<float> piece;
 };
+
+// Once streaming, the raw output is kept this far back, so that a latency that drops later
+// can still be cut from the samples it needs.
+constexpr int latencyDropKept = 65536;
 } // namespace
 
 RenderResult renderOffline (LoadedPlugin& plugin, juce::int64 inputLength, const InputProvider& input, double sampleRate,
                             int blockSize, const ChannelPlan& plan, const OutputConsumer& output,
-                            const RenderProgressCallback& progress)
+                            const RenderProgressCallback& progress, const LatencySettling& settling)
 {
     auto& instance = *plugin.instance;
     prepareForBounce (instance, sampleRate, blockSize, plan);
@@ -83,23 +99,34 @@ RenderResult renderOffline (LoadedPlugin& plugin, juce::int64 inputLength, const
     juce::MidiBuffer noMidi;
     OutputPieces pieces (output, plan.outputs, blockSize);
     const auto started = juce::Time::getMillisecondCounterHiRes();
+    auto wallSeconds = [started] { return (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0; };
 
     // The latency is read after every block: an LV2 plug-in reports it through a port written
     // before its block runs, and a plug-in may re-report it a little later (after a change of
-    // oversampling made by the state). So the first second is held back and the output cut by
-    // the last figure seen by then; after that the output streams.
-    const auto heldLength = juce::jmax (8 * blockSize, (int) std::ceil (sampleRate));
-    juce::AudioBuffer<float> held (plan.outputs, heldLength + blockSize);
+    // oversampling made by the state). So the start is held back and cut by the figure seen by
+    // then; after that the output streams.
+    const auto leastHeld = juce::jmax ((juce::int64) 8 * blockSize, (juce::int64) std::ceil (settling.leastAudioSeconds * sampleRate));
+    const auto mostHeld = juce::jmax (leastHeld, (juce::int64) std::ceil (settling.mostAudioSeconds * sampleRate));
+    RecentSamples raw (plan.outputs, (int) juce::jmin (mostHeld, leastHeld * 2) + blockSize);
     bool streaming = false;
 
     int latency = 0;
-    juce::int64 processed = 0;
-    auto startStreaming = [&]
+    juce::int64 processed = 0, handedOn = 0;
+    auto handOn = [&]
     {
-        const auto end = juce::jmin (processed, outputLength + latency);
-        if (end > latency)
-            pieces.pass (held, latency, (int) (end - latency));
-        streaming = true;
+        // Output sample s answers raw sample s + latency.
+        const auto available = juce::jmin (outputLength, raw.end() - latency);
+        if (handedOn + latency < raw.oldest())
+        {
+            // A drop larger than what is kept: silence stands for what is gone, so that the
+            // output keeps its length.
+            const auto gap = juce::jmin (available, raw.oldest() - latency) - handedOn;
+            pieces.passSilence (gap);
+            handedOn += gap;
+        }
+        if (available > handedOn)
+            pieces.pass (raw, handedOn + latency, available - handedOn);
+        handedOn = juce::jmax (handedOn, available);
     };
 
     while (processed < outputLength + latency)
@@ -113,49 +140,45 @@ RenderResult renderOffline (LoadedPlugin& plugin, juce::int64 inputLength, const
 
         instance.processBlock (block, noMidi);
 
+        if (! streaming && raw.end() + count > raw.capacity())
+            raw.resize ((int) juce::jmin (mostHeld + blockSize, 2 * (raw.end() + count)));
+        raw.append (block, count);
         const auto blockStart = processed;
         processed += count;
-        const auto reported = reportedLatency (plugin);
 
-        if (! streaming)
+        const auto reported = reportedLatency (plugin);
+        if (streaming && reported != latency && result.warning.isEmpty())
+            result.warning = "the plug-in changed its latency from " + juce::String (latency) + " to " + juce::String (reported)
+                             + " samples after " + juce::String (blockStart / sampleRate, 2)
+                             + " s; the output follows the new figure from there";
+        latency = reported;
+
+        if (! streaming && processed >= leastHeld && (wallSeconds() >= settling.leastWallSeconds || processed >= mostHeld))
         {
-            for (int c = 0; c < plan.outputs; ++c)
-                held.copyFrom (c, (int) blockStart, block, c, 0, count);
-            latency = reported;
-            if (processed >= heldLength)
-                startStreaming();
+            streaming = true;
+            handOn();
+            raw.resize (blockSize + latencyDropKept);
         }
-        else
-        {
-            if (reported != latency && result.warning.isEmpty())
-                result.warning = "the plug-in changed its latency from " + juce::String (latency) + " to "
-                                 + juce::String (reported) + " samples after " + juce::String (blockStart / sampleRate, 2)
-                                 + " s; the output keeps the first figure";
-            // Output sample s answers input sample s - latency.
-            const auto first = juce::jmax (blockStart, (juce::int64) latency);
-            const auto end = juce::jmin (processed, outputLength + latency);
-            if (end > first)
-                pieces.pass (block, (int) (first - blockStart), (int) (end - first));
-        }
+        else if (streaming)
+            handOn();
 
         if (progress)
         {
-            const auto elapsed = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+            const auto elapsed = wallSeconds();
             const auto fraction = (double) processed / (double) (outputLength + latency);
             progress (juce::jmin (1.0, fraction), elapsed > 0.0 ? processed / sampleRate / elapsed : 0.0);
         }
     }
-    if (! streaming)
-        startStreaming();
+    handOn();
 
-    result.wallSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    result.wallSeconds = wallSeconds();
     result.latencySamples = latency;
     instance.releaseResources();
     return result;
 }
 
 RenderedBuffer renderOffline (LoadedPlugin& plugin, const juce::AudioBuffer<float>& input, double sampleRate,
-                              int blockSize, const ChannelPlan& plan, const RenderProgressCallback& progress)
+                              int blockSize, const ChannelPlan& plan, const LatencySettling& settling)
 {
     RenderedBuffer rendered;
     juce::AudioBuffer<float> output (plan.outputs, 0);
@@ -175,7 +198,7 @@ RenderedBuffer renderOffline (LoadedPlugin& plugin, const juce::AudioBuffer<floa
         written += count;
     };
     static_cast<RenderResult&> (rendered) =
-        renderOffline (plugin, input.getNumSamples(), readInput, sampleRate, blockSize, plan, keepOutput, progress);
+        renderOffline (plugin, input.getNumSamples(), readInput, sampleRate, blockSize, plan, keepOutput, {}, settling);
     rendered.output.setSize (plan.outputs, written);
     for (int c = 0; c < plan.outputs; ++c)
         rendered.output.copyFrom (c, 0, output, c, 0, written);

@@ -82,19 +82,18 @@ const PendingOutputs::Staged& PendingOutputs::stagedFor (juce::OutputStream& str
     return staged.front();
 }
 
-void PendingOutputs::check (juce::OutputStream& stream) const
+void PendingOutputs::refused (juce::OutputStream& stream, const juce::String& why) const
 {
     const auto& file = stagedFor (stream);
-    if (file.stream->getError().isNotEmpty())
-        cannotWrite (file.requested, file.stream->getError());
+    cannotWrite (file.requested, file.stream->getError().isNotEmpty() ? file.stream->getError() : why);
 }
 
 void PendingOutputs::commit()
 {
     for (auto& file : staged)
     {
-        file.stream->close();
-        check (*file.stream);
+        if (! file.stream->close())
+            cannotWrite (file.requested, file.stream->getError());
 
         // A file written over keeps its permissions, as an editor's save does.
         struct stat existing {};

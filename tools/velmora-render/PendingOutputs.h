@@ -30,8 +30,9 @@ public:
         stream lives until commit() or the end of this object. */
     juce::OutputStream& open (const juce::File& target);
 
-    /** Throws RenderError with the reason when what has been written to `stream` failed. */
-    void check (juce::OutputStream& stream) const;
+    /** Throws RenderError naming the file of `stream`, with the system's reason when writing
+        it failed, else `why`. */
+    [[noreturn]] void refused (juce::OutputStream& stream, const juce::String& why) const;
 
     /** Completes every file and renames it onto its target; throws RenderError if one cannot be. */
     void commit();

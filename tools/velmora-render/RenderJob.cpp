@@ -14,6 +14,7 @@
 #include "StateEdits.h"
 #include "WavOutput.h"
 
+#include "dsp/cabinet/EmbeddedIR.h"
 #include "dsp/files/OutsideFile.h"
 
 #include <cstdio>
@@ -26,8 +27,9 @@ namespace
 // Shorter inputs finish before a bar would tell anything.
 constexpr double secondsBeforeProgressIsShown = 4.0;
 
-// A state carries at most two 2 s IR copies (about 2 MB each as text): far below this.
-constexpr size_t largestStateFile = 16 * 1024 * 1024;
+// The most a saved state can hold: two embedded IR copies at their largest, and the rest of the
+// XML with room to spare.
+constexpr size_t largestStateFile = 2 * (size_t) amp_dsp::maxEmbeddedBase64Length + 1024 * 1024;
 
 StateEdits checkedEdits (const RenderOptions& options)
 {
@@ -111,11 +113,7 @@ public:
     }
 
 private:
-    void failed()
-    {
-        pending.check (destination);
-        throw RenderError ("the WAV writer refused the audio");
-    }
+    [[noreturn]] void failed() { pending.refused (destination, "the WAV writer refused the audio"); }
 
     PendingOutputs& pending;
     juce::OutputStream& destination;
@@ -192,7 +190,7 @@ void runRenderJob (const RenderOptions& options, const juce::File& defaultBundle
     {
         const auto picture = drawRenderPicture (inputOverview->result(), outputOverview->result(), sampleRate);
         if (! writePng (*pictureStream, picture))
-            outputs.check (*pictureStream);
+            outputs.refused (*pictureStream, "the picture could not be encoded");
     }
     if (stateStream != nullptr)
     {

@@ -90,10 +90,10 @@ void describeOptions (CLI::App& app, Arguments& given)
                     "sample format of the WAV files written: float (32-bit, the default, keeps peaks above "
                     "full scale), 24 or 16 (bits; they clip)")
         ->type_name ("F");
-    app.add_option ("--plugin", given.plugin, "a .vst3 or .lv2 bundle (default: the VST3 of this build)")->type_name ("BUNDLE");
+    app.add_option ("--plugin", given.plugin, "a .vst3 or .lv2 bundle (default: the VST3 installed with the program, else this build's)")->type_name ("BUNDLE");
     app.add_flag ("--quiet", given.quiet, "no progress on stderr");
-    app.add_option ("files", given.files, "the input WAV file (unless --demo), then the output WAV file")
-        ->type_name ("FILE");
+    // The usage line names them; a "Positionals" section would only repeat it.
+    app.add_option ("files", given.files, "the input WAV file (unless --demo), then the output WAV file")->group ("");
     app.footer ("The output is a WAV at the input's rate, aligned with the input (the plug-in's latency removed), "
                 "with the 2.5 s reverb tail. The summary on stderr gives the length, the latency, the sample peak "
                 "and RMS in dBFS, the integrated loudness (LUFS) and the true peak (dBTP) of the output. "

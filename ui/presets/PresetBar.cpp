@@ -36,8 +36,8 @@ namespace
     }
 } // namespace
 
-PresetBar::PresetBar (AmpPluginProcessorBase& processor)
-    : session (processor), dialogs (makeSystemPresetDialogs())
+PresetBar::PresetBar (AmpPluginProcessorBase& processorToUse)
+    : processor (processorToUse), session (processorToUse), dialogs (makeSystemPresetDialogs())
 {
     setComponentID ("preset:bar");
 
@@ -57,6 +57,8 @@ PresetBar::PresetBar (AmpPluginProcessorBase& processor)
 
     for (auto* button : { &previousButton, &nameButton, &nextButton, &saveButton })
         addAndMakeVisible (*button);
+    abButtons.onProblem = [this] (const juce::String& title, const juce::String& problem) { report (title, problem); };
+    addAndMakeVisible (abButtons);
 
     nameLabel.setComponentID ("preset:shown");
     nameLabel.setColour (juce::Label::textColourId, nameText);
@@ -80,8 +82,10 @@ void PresetBar::setDialogs (std::unique_ptr<PresetDialogs> newDialogs)
 void PresetBar::resized()
 {
     auto area = getLocalBounds();
-    const auto arrowWidth = 24, saveWidth = 46, gap = 4;
+    const auto arrowWidth = 24, saveWidth = 46, gap = 4, abWidth = 42;
     previousButton.setBounds (area.removeFromLeft (arrowWidth));
+    abButtons.setBounds (area.removeFromRight (abWidth));
+    area.removeFromRight (gap);
     saveButton.setBounds (area.removeFromRight (saveWidth));
     area.removeFromRight (gap + 2);
     nextButton.setBounds (area.removeFromRight (arrowWidth));
@@ -92,7 +96,11 @@ void PresetBar::resized()
     refreshName();
 }
 
-void PresetBar::timerCallback() { refreshName(); }
+void PresetBar::timerCallback()
+{
+    refreshName();
+    abButtons.refresh();
+}
 
 void PresetBar::refreshName()
 {
@@ -142,6 +150,9 @@ void PresetBar::showPresetMenu()
     menu.addItem (saveItem, "Save As...");
     menu.addItem (renameItem, isUserPreset ? "Rename " + quotedName (current->name) + "..." : "Rename...", isUserPreset);
     menu.addItem (deleteItem, isUserPreset ? "Delete " + quotedName (current->name) + "..." : "Delete...", isUserPreset);
+    menu.addSeparator();
+    menu.addItem (copyAToBItem, "Copy A to B");
+    menu.addItem (copyBToAItem, "Copy B to A");
 
     dialogs->showMenu (nameButton, menu,
                        [bar = juce::Component::SafePointer<PresetBar> (this)] (int itemId)
@@ -163,6 +174,14 @@ void PresetBar::handleMenuChoice (int itemId)
         askToRename (*current);
     else if (itemId == deleteItem && current && ! current->isFactory)
         askToDelete (*current);
+    else if (itemId == copyAToBItem || itemId == copyBToAItem)
+    {
+        using Slot = ABCompareButtons::Slot;
+        const auto from = itemId == copyAToBItem ? Slot::A : Slot::B;
+        if (const auto problem = abButtons.copy (from, from == Slot::A ? Slot::B : Slot::A); problem.isNotEmpty())
+            report ("Setting not copied", "The setting could not be loaded: " + problem + ".\nNothing was changed.");
+        refreshName();
+    }
 }
 
 void PresetBar::step (int direction)
@@ -173,7 +192,9 @@ void PresetBar::step (int direction)
 
 void PresetBar::load (const presets::PresetEntry& preset)
 {
-    const auto problem = session.load (preset);
+    juce::String problem;
+    processor.getUndoHistory().recordSettingChange ("Load preset " + quotedName (preset.name),
+                                                    [&] { problem = session.load (preset); });
     if (problem.isNotEmpty())
         report ("Preset not loaded", "The preset " + quotedName (preset.name) + " was not loaded: " + problem
                                          + ".\nNothing was changed.");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/presets/ABCompareButtons.h"
 #include "ui/presets/PresetDialogs.h"
 #include "ui/presets/PresetSession.h"
 
@@ -13,7 +14,7 @@ class AmpPluginProcessorBase;
     marker follows it once the setting differs from the preset), which opens the menu of
     factory and user presets with rename and delete, and a save button. Component IDs:
     "preset:bar", "preset:previous", "preset:name" (with its label "preset:shown"), "preset:next",
-    "preset:save". */
+    "preset:save". The A/B compare's buttons sit at its right end; its copies are in the menu. */
 class PresetBar : public juce::Component,
                   private juce::Timer
 {
@@ -27,9 +28,10 @@ public:
     void setDialogs (std::unique_ptr<PresetDialogs> newDialogs);
 
     /** The menu's fixed items, after the presets (whose IDs are 1 + their place in the list). */
-    enum MenuItem { saveItem = 10001, renameItem, deleteItem };
+    enum MenuItem { saveItem = 10001, renameItem, deleteItem, copyAToBItem, copyBToAItem };
 
     presets::PresetSession& getSession() noexcept { return session; }
+    ABCompareButtons& getABButtons() noexcept { return abButtons; }
 
     /** The shown name, marker included. */
     juce::String getShownName() const { return shownName; }
@@ -48,6 +50,7 @@ private:
     void askToDelete (const presets::PresetEntry& preset);
     void report (const juce::String& title, const juce::String& problem);
 
+    AmpPluginProcessorBase& processor;
     presets::PresetSession session;
     std::unique_ptr<PresetDialogs> dialogs;
     std::vector<presets::PresetEntry> menuPresets; // the list the open menu shows
@@ -58,6 +61,7 @@ private:
     juce::String shownName;
     juce::TextButton nextButton { ">" };
     juce::TextButton saveButton { "SAVE" };
+    ABCompareButtons abButtons { processor };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
 };

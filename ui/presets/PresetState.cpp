@@ -55,6 +55,37 @@ namespace
         for (const auto* name : state_names::windowAttributes)
             root.removeAttribute (*name);
     }
+
+    void removeProjectChildren (juce::XmlElement& root)
+    {
+        for (const auto* tag : state_names::projectChildren)
+            root.deleteAllChildElementsWithTagName (tag->toString());
+    }
+
+    CheckedState checkedSettingText (const juce::MemoryBlock& xmlText, const juce::Identifier& stateType,
+                                     const juce::String* presetName)
+    {
+        if (xmlText.isEmpty())
+            return refused (emptyFile);
+
+        const auto wrapped = wrapText (xmlText);
+        if (! isSafeToParse (wrapped.getData(), (int) wrapped.getSize()))
+            return refused ("the file is not a preset: its text is not UTF-8 XML of the kind a preset holds");
+
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (wrapped.getData(), (int) wrapped.getSize());
+        if (xml == nullptr)
+            return refused (notXml);
+        if (! xml->hasTagName (stateType.toString()))
+            return refused (otherRoot (xml->getTagName()));
+        if (! hasUniqueAttributeNames (*xml))
+            return refused ("the file is damaged: an element repeats an attribute");
+
+        if (presetName != nullptr)
+            xml->setAttribute (state_names::presetName, *presetName);
+        removeWindowAttributes (*xml);
+        removeProjectChildren (*xml);
+        return wrapXml (*xml);
+    }
 } // namespace
 
 juce::String quotedName (const juce::String& name)
@@ -80,24 +111,12 @@ CheckedState stateForFactoryPreset (const FactoryPreset& preset, const juce::Ide
 CheckedState stateFromPresetText (const juce::MemoryBlock& xmlText, const juce::Identifier& stateType,
                                   const juce::String& presetName)
 {
-    if (xmlText.isEmpty())
-        return refused (emptyFile);
+    return checkedSettingText (xmlText, stateType, &presetName);
+}
 
-    const auto wrapped = wrapText (xmlText);
-    if (! isSafeToParse (wrapped.getData(), (int) wrapped.getSize()))
-        return refused ("the file is not a preset: its text is not UTF-8 XML of the kind a preset holds");
-
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (wrapped.getData(), (int) wrapped.getSize());
-    if (xml == nullptr)
-        return refused (notXml);
-    if (! xml->hasTagName (stateType.toString()))
-        return refused (otherRoot (xml->getTagName()));
-    if (! hasUniqueAttributeNames (*xml))
-        return refused ("the file is damaged: an element repeats an attribute");
-
-    xml->setAttribute (state_names::presetName, presetName);
-    removeWindowAttributes (*xml);
-    return wrapXml (*xml);
+CheckedState stateFromSettingText (const juce::MemoryBlock& xmlText, const juce::Identifier& stateType)
+{
+    return checkedSettingText (xmlText, stateType, nullptr);
 }
 
 juce::String problemAtPresetTextStart (const void* start, size_t numBytes, const juce::Identifier& stateType)
@@ -160,6 +179,7 @@ juce::MemoryBlock presetTextFromProcessorState (const juce::MemoryBlock& stateBy
     if (xml == nullptr)
         return {};
     removeWindowAttributes (*xml);
+    removeProjectChildren (*xml);
     return presetTextFromState (wrapXml (*xml).bytes);
 }
 } // namespace amp_ui::presets

@@ -25,10 +25,14 @@ CheckedState stateForFactoryPreset (const FactoryPreset& preset, const juce::Ide
 
 /** `xmlText` (a preset file's content: the saved state's XML text) wrapped as state bytes,
     after the checks setStateInformation makes (the same input checks, the root tag), with the
-    root's preset name set to `presetName` and without the window attributes. A refused text
-    gives a problem a user can act on. */
+    root's preset name set to `presetName`, without the window attributes and the project's
+    own children. A refused text gives a problem a user can act on. */
 CheckedState stateFromPresetText (const juce::MemoryBlock& xmlText, const juce::Identifier& stateType,
                                   const juce::String& presetName);
+
+/** A whole setting's text (as `presetTextFromProcessorState` gives it) wrapped as state bytes,
+    after the same checks as a preset file's text, keeping the preset name it holds. */
+CheckedState stateFromSettingText (const juce::MemoryBlock& xmlText, const juce::Identifier& stateType);
 
 /** Why a preset file that begins with these bytes cannot be loaded, judged from its start
     alone (so that a folder of many presets is listed without reading them whole): empty, not
@@ -40,6 +44,7 @@ juce::String problemAtPresetTextStart (const void* start, size_t numBytes, const
     are no wrapping. */
 juce::MemoryBlock presetTextFromState (const juce::MemoryBlock& stateBytes);
 
-/** The processor's saved state as a preset keeps it: the window attributes removed. */
+/** The processor's saved state as a preset keeps it: the window attributes and the project's
+    own children (the A/B pair) removed. */
 juce::MemoryBlock presetTextFromProcessorState (const juce::MemoryBlock& stateBytes);
 } // namespace amp_ui::presets

@@ -44,6 +44,7 @@ void DualIRLoader::reset()
     }
     dryBuffer.clear();
     dryHistory.clear();
+    noAudioSinceReset = true;
 }
 
 void DualIRLoader::process (const juce::dsp::AudioBlock<float>& block)
@@ -71,6 +72,7 @@ void DualIRLoader::process (const juce::dsp::AudioBlock<float>& block)
         for (size_t s = 0; s < slots.size(); ++s)
             if (! restIfSilent (slots[s], silent[s]))
                 processSlot (slots[s], dry);
+        noAudioSinceReset = false;
 
         dryHistory.write (dry);
 
@@ -107,12 +109,12 @@ void DualIRLoader::runEngine (SlotState& slot, int engineIndex, const juce::dsp:
     engine.process (juce::dsp::ProcessContextNonReplacing<float> (dry, output));
 }
 
-void DualIRLoader::claimReadyEngine (SlotState& slot)
+void DualIRLoader::claimReadyEngine (SlotState& slot, bool beforeAnyAudio)
 {
     auto expected = (int) Ready;
     if (slot.fadeState.compare_exchange_strong (expected, Crossfading, std::memory_order_acq_rel))
     {
-        if (slot.switchImmediately.exchange (false) || ! slot.hasEngine)
+        if (slot.switchImmediately.exchange (false) || ! slot.hasEngine || beforeAnyAudio)
         {
             slot.activeEngine = 1 - slot.activeEngine;
             slot.hasEngine = true;
@@ -127,7 +129,7 @@ void DualIRLoader::claimReadyEngine (SlotState& slot)
 
 void DualIRLoader::processSlot (SlotState& slot, const juce::dsp::AudioBlock<float>& dry)
 {
-    claimReadyEngine (slot);
+    claimReadyEngine (slot, noAudioSinceReset);
 
     if (! slot.hasEngine)
     {

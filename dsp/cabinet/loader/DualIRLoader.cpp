@@ -39,6 +39,7 @@ void DualIRLoader::queueStockRequest (SlotState& s, int stockIndex)
     s.request.keepsNote = false;
     s.currentIsFile = false;
     s.currentStockIndex = stockIndex;
+    s.stockChoice = stockIndex;
     s.currentPath.clear();
     s.displayName = getStockIR (stockIndex).displayName;
 }
@@ -49,7 +50,7 @@ void DualIRLoader::requestStockIR (Slot slot, int stockIndex)
         const std::lock_guard<std::mutex> lock (requestMutex);
         auto& s = slotState (slot);
         queueStockRequest (s, stockIndex);
-        s.note.origin = IRSourceOrigin::stockCabinet;
+        s.note = {};
     }
     notify();
 }
@@ -69,6 +70,9 @@ void DualIRLoader::requestFileIR (Slot slot, const juce::File& file)
         request.pending = true;
         request.isFile = true;
         request.path = file.getFullPathName();
+        // Until anything has played there is nothing to keep: a file that cannot be used
+        // gives the stock cabinet asked for.
+        request.fallbackStockIndex = s.hasSettled ? -1 : s.stockChoice;
         replaced = std::exchange (s.request, std::move (request));
 
         if (! (s.currentIsFile && s.currentPath == file.getFullPathName()))
@@ -199,6 +203,7 @@ void DualIRLoader::prepare (const juce::dsp::ProcessSpec& spec)
             }
         }
 
+        noAudioSinceReset = true;
         prepared = true;
     }
     notify();

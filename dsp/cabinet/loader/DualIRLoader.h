@@ -3,6 +3,7 @@
 #include "dsp/cabinet/DryHistory.h"
 #include "dsp/cabinet/IRRequest.h"
 #include "dsp/cabinet/IRSourceNote.h"
+#include "dsp/cabinet/UserIRFile.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -56,10 +57,12 @@ public:
     };
 
     /** Restores a slot: the file at the saved path when it exists and loads, else the saved
-        copy, else the stock choice; without a saved copy, a missing file gives the stock
-        choice at once and a file that does not load keeps the previous IR. Requests nothing
-        when the slot already has that stock cabinet, and swaps in the same saved file only
-        when its audio differs from what the slot plays. */
+        copy, else the stock choice (a missing file without a copy gives the stock choice at
+        once); a file that exists but cannot be used falls back the same way and the source
+        note says why. Requests nothing when the slot already has that stock cabinet, and
+        swaps in the same saved file only when its audio differs from what the slot plays.
+        A file chosen with `requestFileIR` that cannot be used instead leaves the slot with
+        what it played (its source, name and copy), and the note says why. */
     void restoreSource (Slot slot, const SavedSource& source);
 
     /** What a save stores beside the slot's file path: the IR as loaded from it; null for a
@@ -97,6 +100,19 @@ public:
         the first `prepare`, or while the worker waits for a crossfade to end). Never call it
         on a realtime audio thread. Returns true when idle. */
     bool waitForPendingLoads (int timeoutMs);
+
+    /** How the worker gets a user file's bytes: `read` runs on a thread of its own, and after
+        `timeoutMs` the worker walks away from it (a share that stopped answering), so that
+        the slot keeps what it played and the note reads "could not be read in time"; a newer
+        request for the slot ends the wait at once, and the other slot's requests are served
+        while it lasts. Tests
+        shorten the time and stand in a read that hangs. Set it before requests. */
+    struct FileAccess
+    {
+        UserIRFileReader read = readUserIRFile;
+        int timeoutMs = 4000;
+    };
+    void setFileAccess (FileAccess access);
 
     /** A slot whose output is multiplied by exactly zero for a whole chunk rests (see
         `longestRestingIR`); off, both slots run always, as for a comparison. On by default;
@@ -142,6 +158,21 @@ private:
         bool loadInFlight = false;   // taken by the worker, not yet handed over or dropped
         std::shared_ptr<const EmbeddedIR> currentEmbedded; // meaningful only while currentIsFile
         IRSourceNote note;
+        int stockChoice = 0;   // the stock cabinet last asked for: a file plays it when nothing else can
+
+        // What the slot plays, as the worker last settled it: a chosen file of which nothing
+        // can be used gives the slot back to it.
+        struct SettledSource
+        {
+            bool isFile = false;
+            int stockIndex = 0;
+            juce::String path;
+            juce::String displayName;
+            std::shared_ptr<const EmbeddedIR> embedded;
+            IRSourceNote note;
+        };
+        SettledSource settled;
+        bool hasSettled = false;
 
         // The worker's own: the hash of the user audio last handed over (and whether its level
         // was matched), empty for a stock cabinet.
@@ -152,13 +183,17 @@ private:
     bool serviceSlot (SlotState& slot);
     bool waitForInactiveEngine (SlotState& slot);
     bool handOver (SlotState& slot, juce::AudioBuffer<float> ir, double nativeRate, int requestedRateGeneration);
-    std::shared_ptr<const EmbeddedIR> settleSource (SlotState& slot, const IRRequest& request, const LoadedIR& loaded,
-                                                    std::shared_ptr<const EmbeddedIR> copy);
+    using ReleasedCopies = std::array<std::shared_ptr<const EmbeddedIR>, 2>;
+    ReleasedCopies settleSource (SlotState& slot, const IRRequest& request, const LoadedIR& loaded,
+                                 std::shared_ptr<const EmbeddedIR> copy, bool newerRequestWaits);
+    static ReleasedCopies returnToSettledSource (SlotState& slot, const IRRequest& request, const LoadedIR& failed);
+    UserIRFileBytes readWithoutBeingHeld (SlotState& slot, const FileAccess& access, const juce::String& path);
+    bool serviceOtherSlotsWhileReading (const SlotState& reading);
     static void queueStockRequest (SlotState& slot, int stockIndex);
     static IRRequest rebuildOfCurrentSource (const SlotState& slot);
 
     void processSlot (SlotState& slot, const juce::dsp::AudioBlock<float>& dry);
-    static void claimReadyEngine (SlotState& slot);
+    static void claimReadyEngine (SlotState& slot, bool beforeAnyAudio);
     void finishCrossfade (SlotState& slot);
     void runEngine (SlotState& slot, int engineIndex, const juce::dsp::AudioBlock<const float>& dry,
                     juce::AudioBuffer<float>& out) const;
@@ -192,10 +227,16 @@ private:
     juce::AudioBuffer<float> dryBuffer;
     DryHistory dryHistory;   // what a rested slot is fed when it is needed again
     bool restsSilentSlots = true;
+    // Nothing processed since prepare or reset: an IR arriving now switches in without a
+    // crossfade, so that a bounce does not depend on what the instance played before.
+    bool noAudioSinceReset = true;
     std::vector<float> fadeWeights;   // crossfadeWeight at each step of an engine crossfade
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> blendRamp { 0.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> phaseBRamp { 1.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetRamp { 1.0f };
+
+    FileAccess fileAccess;   // guarded by requestMutex
+    bool servicingWhileReading = false; // the worker's own: a slot is serviced inside another's read
 
     std::atomic<bool> workerWaitsOnCrossfade { false };
     juce::WaitableEvent loadSettled;

@@ -4,6 +4,7 @@
 #include "dsp/cabinet/IRDecoder.h"
 #include "dsp/cabinet/IRLevelMatch.h"
 #include "dsp/cabinet/IRResampler.h"
+#include "dsp/files/AbandonableRead.h"
 
 #include <utility>
 
@@ -46,9 +47,57 @@ std::shared_ptr<const EmbeddedIR> copyToSave (const IRRequest& request, const Lo
 {
     if (loaded.origin == IRSourceOrigin::userFile)
         return makeEmbeddedIR (loaded.buffer, loaded.nativeRate, fileNameOfPath (request.path));
-    return loaded.origin == IRSourceOrigin::embeddedCopy ? request.embedded : nullptr;
+    if (loaded.origin != IRSourceOrigin::embeddedCopy)
+        return nullptr;
+    // A copy longer than what plays (an older save, or another program's) is saved as played.
+    return loaded.cutToPlayingLength ? makeEmbeddedIR (loaded.buffer, loaded.nativeRate, request.embedded->fileName)
+                                     : request.embedded;
 }
 } // namespace
+
+void DualIRLoader::setFileAccess (FileAccess access)
+{
+    const std::lock_guard<std::mutex> lock (requestMutex);
+    fileAccess = std::move (access);
+}
+
+UserIRFileBytes DualIRLoader::readWithoutBeingHeld (SlotState& slot, const FileAccess& access, const juce::String& path)
+{
+    const auto stopWaiting = [this, &slot]
+    {
+        if (threadShouldExit())
+            return true;
+        {
+            const std::lock_guard<std::mutex> lock (requestMutex);
+            if (slot.request.pending) // the user has asked for something else
+                return true;
+        }
+        serviceOtherSlotsWhileReading (slot);
+        return false;
+    };
+
+    // The reading thread gets its own copies of the path and the reader.
+    auto bytes = runAbandonably<UserIRFileBytes> ([read = access.read, path] { return read (path); }, access.timeoutMs, stopWaiting);
+    if (bytes.has_value())
+        return std::move (*bytes);
+    return { {}, "could not be read in time" };
+}
+
+// A slot's request waiting behind another's slow read is served meanwhile (once: a read it
+// makes itself waits without serving again).
+bool DualIRLoader::serviceOtherSlotsWhileReading (const SlotState& reading)
+{
+    if (servicingWhileReading)
+        return false;
+
+    servicingWhileReading = true;
+    bool served = false;
+    for (auto& s : slots)
+        if (&s != &reading && ! threadShouldExit())
+            served = serviceSlot (s) || served;
+    servicingWhileReading = false;
+    return served;
+}
 
 bool DualIRLoader::serviceSlot (SlotState& slot)
 {
@@ -56,10 +105,12 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
     double targetRate;
     int requestedRateGeneration;
     bool levelMatch;
+    FileAccess access;
     {
         const std::lock_guard<std::mutex> lock (requestMutex);
         if (! slot.request.pending)
             return false;
+        access = fileAccess;
         request = std::exchange (slot.request, {});
         slot.loadInFlight = true;
         targetRate = sampleRate;
@@ -68,7 +119,8 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
     }
 
     LoadedIR loaded;
-    const auto ok = loadIRBuffer (request, loaded);
+    const auto ok = loadIRBuffer (request, loaded, [this, &slot, &access] (const juce::String& path)
+                                  { return readWithoutBeingHeld (slot, access, path); });
     const auto lengthMs = ok ? juce::roundToInt (1000.0 * loaded.buffer.getNumSamples() / loaded.nativeRate) : 0;
     auto gain = 1.0f;
 
@@ -83,7 +135,9 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
     if (ok && ! sameAudio)
     {
         juce::AudioBuffer<float> decoded;
-        if (copy == nullptr && loaded.origin == IRSourceOrigin::userFile)
+        const auto copyIsMadeFromTheBuffer = loaded.origin == IRSourceOrigin::userFile
+                                             || (loaded.origin == IRSourceOrigin::embeddedCopy && loaded.cutToPlayingLength);
+        if (copy == nullptr && copyIsMadeFromTheBuffer)
             decoded.makeCopyOf (loaded.buffer); // the copy to save is made from it below
         else
             decoded = std::move (loaded.buffer);
@@ -101,17 +155,24 @@ bool DualIRLoader::serviceSlot (SlotState& slot)
             slot.playingKey = playingKey();
     }
 
-    std::shared_ptr<const EmbeddedIR> released;
+    ReleasedCopies released;
     {
         const std::lock_guard<std::mutex> lock (requestMutex);
         // A newer request has already set the name it wants shown.
-        if (ok && ! slot.request.pending)
+        const auto newerRequestWaits = slot.request.pending;
+        if (ok)
         {
-            slot.displayName = loaded.name;
-            slot.irLengthMs = lengthMs;
-            if (! sameAudio)
-                slot.levelMatchGainDb = juce::Decibels::gainToDecibels (gain, -200.0f);
-            released = settleSource (slot, request, loaded, std::move (copy));
+            if (! newerRequestWaits)
+            {
+                slot.irLengthMs = lengthMs;
+                if (! sameAudio)
+                    slot.levelMatchGainDb = juce::Decibels::gainToDecibels (gain, -200.0f);
+            }
+            released = settleSource (slot, request, loaded, std::move (copy), newerRequestWaits);
+        }
+        else if (! newerRequestWaits)
+        {
+            released = returnToSettledSource (slot, request, loaded);
         }
         slot.loadInFlight = false;
     }

@@ -25,7 +25,7 @@ bool DualIRLoader::restIfSilent (SlotState& slot, bool silent)
 
     // Claimed first, so that its IR's length can be read; a claim that crossfades is then
     // finished at once, since nothing of the slot is heard.
-    claimReadyEngine (slot);
+    claimReadyEngine (slot, noAudioSinceReset);
     if (! mayRest (slot))
         return false;
 

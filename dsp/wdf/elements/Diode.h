@@ -35,12 +35,5 @@ public:
         this->wdf.b = reflect (this->wdf.a, this->constants());
         return this->wdf.b;
     }
-
-    /** reflected() of two diodes (of double waves) at once, their incident waves in two
-        lanes; see DiodeRoot::storePairWaves. Each gives exactly the bits of its own reflected(). */
-    VELMORA_FORCE_INLINE static math::Lanes2 reflectPair (DiodeT& first, DiodeT& second, math::Lanes2 a) noexcept
-    {
-        return DiodeRoot<T, Next>::storePairWaves (first, second, a, reflect (a, DiodeRoot<T, Next>::constants (first, second)));
-    }
 };
 } // namespace amp_dsp::wdft

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dsp/math/Estrin.h"
+#include "dsp/math/LaneTransfer.h"
 #include "dsp/math/Lanes.h"
 #include "dsp/math/MathConstants.h"
 #include "dsp/math/WrightOmega.h"
@@ -72,11 +73,9 @@ private:
     static double eachLane (double a, const DiodeConstants<double>& c) noexcept { return reflect (a, c); }
     static math::Lanes2 eachLane (math::Lanes2 a, const DiodeConstants<math::Lanes2>& c) noexcept
     {
-        const auto lane = [&] (int i)
-        {
-            return reflect (a[i], DiodeConstants<double> { c.rIs[i], c.rIsOverVt[i], c.logRIsOverVt[i], c.vt[i], c.oneOverVt[i] });
-        };
-        return math::lanes2 (lane (0), lane (1));
+        DiodeConstants<double> first, second;
+        math::splitLanes (c, first, second);
+        return math::lanes2 (reflect (a[0], first), reflect (a[1], second));
     }
 
 public:
@@ -84,13 +83,6 @@ public:
     {
         this->wdf.b = reflect (this->wdf.a, this->constants());
         return this->wdf.b;
-    }
-
-    /** reflected() of two diode pairs (of double waves) at once, their incident waves in two
-        lanes; see DiodeRoot::storePairWaves. Each gives exactly the bits of its own reflected(). */
-    VELMORA_FORCE_INLINE static math::Lanes2 reflectPair (DiodePairT& first, DiodePairT& second, math::Lanes2 a) noexcept
-    {
-        return DiodeRoot<T, Next>::storePairWaves (first, second, a, reflect (a, DiodeRoot<T, Next>::constants (first, second)));
     }
 };
 } // namespace amp_dsp::wdft

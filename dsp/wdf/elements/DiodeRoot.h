@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <tuple>
 
 #include "dsp/math/Lanes.h"
 #include "dsp/wdf/elements/WdfBase.h"
@@ -13,6 +14,12 @@ template <typename Sample>
 struct DiodeConstants
 {
     Sample rIs, rIsOverVt, logRIsOverVt, vt, oneOverVt;
+
+    template <typename Self>
+    static auto tie (Self& s) noexcept
+    {
+        return std::tie (s.rIs, s.rIsOverVt, s.logRIsOverVt, s.vt, s.oneOverVt);
+    }
 };
 
 /** What the diode roots share: their connection to the tree below and the constants
@@ -32,28 +39,7 @@ public:
 
     DiodeConstants<T> constants() const noexcept { return { R_Is, R_Is_overVt, logR_Is_overVt, Vt, oneOverVt }; }
 
-    /** Two roots' constants in two lanes (of double waves). */
-    static DiodeConstants<math::Lanes2> constants (const DiodeRoot& first, const DiodeRoot& second) noexcept
-    {
-        using math::lanes2;
-        return { lanes2 (first.R_Is, second.R_Is), lanes2 (first.R_Is_overVt, second.R_Is_overVt),
-                 lanes2 (first.logR_Is_overVt, second.logR_Is_overVt), lanes2 (first.Vt, second.Vt),
-                 lanes2 (first.oneOverVt, second.oneOverVt) };
-    }
-
 protected:
-    /** A pair run takes both roots' incident waves in two lanes and hands both reflected
-        waves back the same way, which keeps a caller's waves off a memory round trip; the
-        ports still get theirs. */
-    static math::Lanes2 storePairWaves (DiodeRoot& first, DiodeRoot& second, math::Lanes2 a, math::Lanes2 b) noexcept
-    {
-        first.wdf.a = a[0];
-        second.wdf.a = a[1];
-        first.wdf.b = b[0];
-        second.wdf.b = b[1];
-        return b;
-    }
-
     /** Vt is the thermal voltage times the number of diodes in series. */
     DiodeRoot (Next& n, T saturationCurrent, T thermalVoltage)
         : next (n), Is (saturationCurrent), Vt (thermalVoltage), oneOverVt ((T) 1 / thermalVoltage)
