@@ -10,6 +10,13 @@
 # and the plain one is never pulled in beside it (if it were, the link would fail on the
 # symbols defined twice, not run with a mixture).
 
+# Nothing in a sanitizer build loads a bundle, so its programs take the shared code as it is.
+if(VELMORA_SANITIZER)
+  add_library(VelmoraCleanHosting INTERFACE)
+  target_link_libraries(VelmoraCleanHosting INTERFACE VelmoraClean)
+  return()
+endif()
+
 get_target_property(velmora_processors_sources juce::juce_audio_processors INTERFACE_JUCE_MODULE_SOURCES)
 
 add_library(VelmoraCleanHosting STATIC ${velmora_processors_sources})

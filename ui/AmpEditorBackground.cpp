@@ -1,13 +1,12 @@
 #include "ui/AmpEditorBackground.h"
 #include "ui/EditorScale.h"
 #include "ui/HeaderLayout.h"
+#include "ui/UtilityColours.h"
 
 namespace amp_ui
 {
 namespace
 {
-    const juce::Colour captionGrey { 0xff9aa5b1 };
-
     // The meter spans 0 to 4.5 dB of sag; a positive reading (no sag) shows nothing.
     constexpr float fullScaleSagDb = 4.5f;
     constexpr float sagTickStepDb = 0.5f;
@@ -35,7 +34,7 @@ namespace
         g.setFont (juce::Font (22.0f, juce::Font::bold));
         drawLine (g, title, { 52.0f, 10.0f, 420.0f, 26.0f });
 
-        g.setColour (captionGrey);
+        g.setColour (utility_colours::captionGrey);
         g.setFont (juce::Font (12.0f, juce::Font::plain));
         // Squeezed sideways a little if it must, then shortened: it never runs under the sag meter.
         g.drawFittedText (subtitle, header_layout::subtitleArea, juce::Justification::centredLeft, 1, 0.85f);
@@ -47,9 +46,9 @@ namespace
         const auto trough = header_layout::sagTrough.toFloat();
 
         // The track shows at rest: its outline, under the bar, and ticks every half decibel.
-        g.setColour (juce::Colour (0xff20242c));
+        g.setColour (utility_colours::scaleTrough);
         g.fillRoundedRectangle (trough, 4.0f);
-        g.setColour (juce::Colour (0xff4a5260));
+        g.setColour (utility_colours::controlOutline);
         g.drawRoundedRectangle (trough.reduced (0.5f), 4.0f, 1.0f);
         g.setColour (theme.accent);
         g.fillRoundedRectangle (trough.withWidth (juce::jmax (0.0f, trough.getWidth() * fill)), 4.0f);
@@ -64,7 +63,7 @@ namespace
         }
 
         const auto caption = header_layout::captionUnder (header_layout::sagTrough.getX(), header_layout::sagTrough.getWidth()).toFloat();
-        g.setColour (captionGrey);
+        g.setColour (utility_colours::captionGrey);
         g.setFont (smallFont (juce::Font::bold));
         drawLine (g, "B+ SAG", caption);
         if (std::isfinite (sagDb))

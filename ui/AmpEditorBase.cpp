@@ -8,6 +8,7 @@
 #include "ui/IRFolderStepping.h"
 #include "ui/IRStatusLine.h"
 #include "ui/MiddleEllipsis.h"
+#include "ui/UtilityColours.h"
 #include "dsp/cabinet/StockCabinetNames.h"
 
 namespace amp_ui
@@ -60,22 +61,14 @@ namespace
         return display != nullptr ? display->userArea : juce::Rectangle<int>();
     }
 
-    /** A status line as its label shows it: a long name gives up its middle, so that the prefix
-        and the rate and length stay (the tooltip has the whole line); the extension stays with
-        what follows the name. */
-    juce::String fittedStatusLine (const IRSlotStatus& status, const juce::String& line, const juce::Label& label)
+    /** A status line as its label shows it: long file names give up their middle, so that the
+        prefix, the reason, what plays and the rate and length stay (the tooltip has the whole
+        line). */
+    juce::String fittedStatusLine (const IRSlotStatus& status, const juce::Label& label)
     {
-        const auto fileName = status.filePath.isNotEmpty() ? juce::File (status.filePath).getFileName() : juce::String();
-        juce::String name;
-        int nameAt = line.length();
-        for (const auto& candidate : { status.missingFileName, status.sourceNote.fileName, fileName, status.displayName })
-            if (const auto at = candidate.isNotEmpty() ? line.indexOf (candidate) : -1; at >= 0 && at < nameAt)
-                name = candidate, nameAt = at;
-
-        const auto stem = name.endsWithIgnoreCase (".wav") ? name.dropLastCharacters (4) : name;
         const auto textWidth = (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth()
                                / label.getMinimumHorizontalScale();
-        return shortenNameInTheMiddle (line, stem, label.getFont(), textWidth);
+        return fitInWidth (irStatusPieces (status), label.getFont(), textWidth);
     }
 
     /** Shows the slider's value with its unit, where the editor has a readout for it, and reads
@@ -342,13 +335,13 @@ void AmpEditorBase::addKnobControl (KnobControls& knobs, const juce::String& par
 
 void AmpEditorBase::styleSectionLabel (juce::Label& label)
 {
-    label.setColour (juce::Label::textColourId, juce::Colour (0xff9aa5b1));
+    label.setColour (juce::Label::textColourId, utility_colours::captionGrey);
     label.setFont (juce::Font (editor_scale::smallestFontHeight, juce::Font::bold));
 }
 
 void AmpEditorBase::styleStatusLabel (juce::Label& label)
 {
-    label.setColour (juce::Label::textColourId, juce::Colour (0xff95a3b3));
+    label.setColour (juce::Label::textColourId, utility_colours::statusText);
     label.setFont (juce::Font (editor_scale::smallestFontHeight, juce::Font::plain));
     // Squeezed a little at most; a long name is shortened in its middle instead.
     label.setMinimumHorizontalScale (statusLineSqueeze);
@@ -570,7 +563,7 @@ void AmpEditorBase::refreshStatusLine (Slot slot, juce::Label& label)
     if (const auto line = irStatusLine (status); line != controls.statusLine)
     {
         controls.statusLine = line;
-        label.setText (fittedStatusLine (status, line, label), juce::dontSendNotification);
+        label.setText (fittedStatusLine (status, label), juce::dontSendNotification);
         label.setTooltip (status.filePath.isNotEmpty() ? line + "\n" + status.filePath : line);
     }
 
@@ -587,8 +580,9 @@ void AmpEditorBase::refreshStockBox (Slot slot)
         if (box.getSelectedId() != 0 || path != slotControls (slot).fileInStockBox)
         {
             const juce::File file (path);
-            box.setText (shortenNameInTheMiddle ("User: " + file.getFileName(), file.getFileNameWithoutExtension(),
-                                                 getLookAndFeel().getComboBoxFont (box), (float) box.getWidth() - 40.0f),
+            LinePieces shown { { "User: " } };
+            appendFileName (shown, file.getFileName());
+            box.setText (fitInWidth (shown, getLookAndFeel().getComboBoxFont (box), (float) box.getWidth() - 40.0f),
                          juce::dontSendNotification);
             slotControls (slot).fileInStockBox = path;
         }

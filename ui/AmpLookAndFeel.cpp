@@ -1,11 +1,14 @@
 #include "ui/AmpLookAndFeel.h"
 
 #include "ui/EditorScale.h"
+#include "ui/UtilityColours.h"
 
 namespace amp_ui
 {
 namespace
 {
+    using utility_colours::captionGrey, utility_colours::controlFill, utility_colours::controlOutline;
+
     const juce::Identifier startCaptionProperty { "endCaptionStart" };
     const juce::Identifier endCaptionProperty { "endCaptionEnd" };
     constexpr int endCaptionWidth = 18;
@@ -15,20 +18,17 @@ namespace
         return ! slider.isRotary() && slider.getProperties().contains (startCaptionProperty);
     }
 
-    const juce::Colour controlFill { 0xff23272e };
-    const juce::Colour controlOutline { 0xff4a5260 };
     const juce::Colour menuFill { 0xff1b1e24 };
     const juce::Colour warmText { 0xffe6dcc8 };
-    const juce::Colour captionGrey { 0xff9aa5b1 };
 } // namespace
 
 AmpLookAndFeel::AmpLookAndFeel (const AmpTheme& themeToUse) : theme (themeToUse)
 {
     setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffffffff));
     setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
-    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff23272e));
+    setColour (juce::ComboBox::backgroundColourId, controlFill);
     setColour (juce::ComboBox::textColourId, juce::Colour (0xffffffff));
-    setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff4a5260));
+    setColour (juce::ComboBox::outlineColourId, controlOutline);
     setColour (juce::TextButton::buttonColourId, juce::Colour (0xff2b303a));
     setColour (juce::TextButton::buttonOnColourId, theme.accent.darker (0.15f));
     setColour (juce::TextButton::textColourOffId, juce::Colour (0xffffffff));

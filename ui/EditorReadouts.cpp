@@ -1,5 +1,6 @@
 #include "ui/EditorReadouts.h"
 #include "ui/AmpParameterIds.h"
+#include "ui/DecibelText.h"
 
 #include <cmath>
 #include <cstring>
@@ -28,22 +29,9 @@ namespace
         return trimmed.endsWithIgnoreCase (unit) ? trimmed.dropLastCharacters (unit.length()) : trimmed;
     }
 
-    juce::String oneDecimal (double value)
-    {
-        // Rounded first, so that -0.04 reads "0.0", not "-0.0".
-        const auto rounded = std::round (value * 10.0) / 10.0;
-        return juce::String (rounded == 0.0 ? 0.0 : rounded, 1);
-    }
-
-    juce::String signedDecibels (double decibels)
-    {
-        const auto text = oneDecimal (decibels);
-        return (std::round (decibels * 10.0) > 0.0 ? "+" : "") + text + " dB";
-    }
-
     std::optional<double> parseDecibels (const juce::String& typed) { return plainNumber (withoutUnit (typed, "dB")); }
 
-    juce::String gateText (double decibels) { return decibels <= gateOffDb + 0.01 ? juce::String ("OFF") : signedDecibels (decibels); }
+    juce::String gateText (double decibels) { return decibels <= gateOffDb + 0.01 ? juce::String ("OFF") : signedDecibelText (decibels); }
 
     std::optional<double> parseGate (const juce::String& typed)
     {
@@ -131,11 +119,11 @@ namespace
 std::optional<EditorReadout> editorReadoutFor (const juce::String& parameterId)
 {
     static const std::pair<const char*, EditorReadout> readouts[] = {
-        { ids::inputGain, { signedDecibels, parseDecibels } },
+        { ids::inputGain, { signedDecibelText, parseDecibels } },
         { ids::gateThreshold, { gateText, parseGate } },
         { ids::postHpf, { frequencyText, parseFrequency } },
         { ids::postLpf, { frequencyText, parseLowPassFrequency } },
-        { ids::outputLevel, { signedDecibels, parseDecibels } },
+        { ids::outputLevel, { signedDecibelText, parseDecibels } },
         { ids::irBlend, { blendText, parseBlend } },
     };
     for (const auto& [id, readout] : readouts)

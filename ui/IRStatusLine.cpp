@@ -1,45 +1,75 @@
 #include "ui/IRStatusLine.h"
+#include "ui/DecibelText.h"
 
 namespace amp_ui
 {
 namespace
 {
-    juce::String playingName (const IRSlotStatus& status)
+    /** What plays: the user file's name, which may be shortened, or the loader's name. */
+    void appendPlaying (LinePieces& pieces, const IRSlotStatus& status)
     {
-        return status.filePath.isNotEmpty() ? juce::File (status.filePath).getFileName() : status.displayName;
+        if (status.filePath.isNotEmpty())
+            appendFileName (pieces, juce::File (status.filePath).getFileName());
+        else
+            pieces.push_back ({ status.displayName });
     }
 
-    juce::String signedDecibels (float decibels)
+    /** "NAME missing, playing ..." and "NAME unreadable (why), playing ...". */
+    LinePieces fallbackLine (const IRSlotStatus& status, const juce::String& fileName, const juce::String& whatHappened)
     {
-        return (decibels > 0.0f ? "+" : "") + juce::String (decibels, 1) + " dB";
+        LinePieces pieces { { status.prefix } };
+        appendFileName (pieces, fileName);
+        pieces.push_back ({ " " + whatHappened + ", playing " });
+        appendPlaying (pieces, status);
+        return pieces;
     }
 } // namespace
 
-juce::String irStatusLine (const IRSlotStatus& status)
+LinePieces irStatusPieces (const IRSlotStatus& status)
 {
     using Origin = amp_dsp::IRSourceOrigin;
     const auto& note = status.sourceNote;
 
     if (status.missingFileName.isNotEmpty())
-        return status.prefix + status.missingFileName + " missing, playing " + playingName (status);
+        return fallbackLine (status, status.missingFileName, "missing");
     if (note.problem.isNotEmpty())
-        return status.prefix + note.fileName + " " + note.problem + (note.embeddedDamaged ? ", embedded copy damaged" : "")
-               + ", playing " + playingName (status) + (note.origin == Origin::embeddedCopy ? " (embedded copy)" : "");
+    {
+        auto pieces = fallbackLine (status, note.fileName, note.problem + (note.embeddedDamaged ? ", embedded copy damaged" : ""));
+        if (note.origin == Origin::embeddedCopy)
+            pieces.push_back ({ " (embedded copy)" });
+        return pieces;
+    }
     if (note.origin == Origin::missingFile)
-        return status.prefix + note.fileName + " missing, playing " + playingName (status);
+        return fallbackLine (status, note.fileName, "missing");
+
+    LinePieces pieces { { status.prefix } };
     if (note.origin == Origin::embeddedCopy)
-        return status.prefix + note.fileName + " (embedded copy)";
+    {
+        appendFileName (pieces, note.fileName);
+        pieces.push_back ({ " (embedded copy)" });
+        return pieces;
+    }
 
     const auto rate = juce::String (status.sampleRate) + " Hz";
     if (status.filePath.isEmpty())
-        return status.prefix + status.displayName + " (" + rate + ")";
+    {
+        pieces.push_back ({ status.displayName + " (" + rate + ")" });
+        return pieces;
+    }
 
+    appendPlaying (pieces, status);
     if (status.loading)
-        return status.prefix + playingName (status) + (status.waitingForAudio ? " (waiting for audio)" : " (loading)");
+    {
+        pieces.push_back ({ status.waitingForAudio ? " (waiting for audio)" : " (loading)" });
+        return pieces;
+    }
     auto details = (note.origin == Origin::userFileChangedSinceSave ? "changed since saved, " : "") + rate + ", "
                    + juce::String (status.lengthMs) + " ms";
     if (status.levelMatch)
-        details << ", " << signedDecibels (status.levelMatchGainDb);
-    return status.prefix + playingName (status) + " (" + details + ")";
+        details << ", " << signedDecibelText (status.levelMatchGainDb);
+    pieces.push_back ({ " (" + details + ")" });
+    return pieces;
 }
+
+juce::String irStatusLine (const IRSlotStatus& status) { return wholeLine (irStatusPieces (status)); }
 } // namespace amp_ui

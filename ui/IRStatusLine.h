@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/cabinet/IRSourceNote.h"
+#include "ui/MiddleEllipsis.h"
 
 #include <juce_core/juce_core.h>
 
@@ -34,4 +35,7 @@ struct IRSlotStatus
     a WAV file), playing 1x12 Open Alnico", with ", embedded copy damaged" before "playing"
     when the project's copy failed its checks too. */
 juce::String irStatusLine (const IRSlotStatus& status);
+
+/** The same line in pieces, its file names marked as names, for fitting it to a label. */
+LinePieces irStatusPieces (const IRSlotStatus& status);
 } // namespace amp_ui

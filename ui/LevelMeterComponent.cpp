@@ -1,6 +1,8 @@
 #include "ui/LevelMeterComponent.h"
+#include "ui/DecibelText.h"
 #include "ui/EditorScale.h"
 #include "ui/MeterScale.h"
+#include "ui/UtilityColours.h"
 
 namespace amp_ui
 {
@@ -18,7 +20,6 @@ namespace
     const juce::Colour unlitLampColour { 0xff4a2724 };
     const juce::Colour unlitLampRim { 0xff8a4a40 };
     const juce::Colour troughColour { 0xff0b0c0f };
-    const juce::Colour scaleText { 0xff95a3b3 };
     const juce::Colour readoutText { 0xffe8e2d6 };
 
     juce::Font meterFont() { return juce::Font (editor_scale::smallestFontHeight, juce::Font::plain); }
@@ -44,10 +45,7 @@ namespace
 
     juce::String decibelText (float decibels)
     {
-        if (decibels <= MeterBallistics::floorDb)
-            return "-inf dB";
-        const auto rounded = std::round (decibels * 10.0f) / 10.0f + 0.0f; // never "-0.0"
-        return (rounded > 0.0f ? "+" : "") + juce::String (rounded, 1) + " dB";
+        return decibels <= MeterBallistics::floorDb ? juce::String ("-inf dB") : signedDecibelText (decibels);
     }
 } // namespace
 
@@ -123,7 +121,7 @@ void LevelMeterComponent::paint (juce::Graphics& g)
     const auto left = getBarArea (0), right = getBarArea (1);
     const auto scaleColumn = juce::Rectangle<float>::leftTopRightBottom (left.getRight(), left.getY(), right.getX(), left.getBottom());
     g.setFont (meterFont());
-    g.setColour (scaleText);
+    g.setColour (utility_colours::statusText);
     for (auto mark : scaleMarksDb)
     {
         const auto y = left.getBottom() - heightOf (left, mark);

@@ -2,27 +2,65 @@
 
 namespace amp_ui
 {
-juce::String shortenNameInTheMiddle (const juce::String& text, const juce::String& name, const juce::Font& font,
-                                     float width)
+void appendFileName (LinePieces& pieces, const juce::String& fileName)
 {
-    const auto fits = [&font, width] (const juce::String& candidate) { return font.getStringWidthFloat (candidate) <= width; };
-    const auto at = name.isNotEmpty() ? text.indexOf (name) : -1;
-    if (fits (text) || at < 0)
-        return text;
+    const auto dot = fileName.lastIndexOfChar ('.');
+    if (dot <= 0)
+        return pieces.push_back ({ fileName, true });
+    pieces.push_back ({ fileName.substring (0, dot), true });
+    pieces.push_back ({ fileName.substring (dot) });
+}
 
-    const auto before = text.substring (0, at);
-    const auto after = text.substring (at + name.length());
-    const juce::String ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+juce::String wholeLine (const LinePieces& pieces)
+{
+    juce::String line;
+    for (const auto& piece : pieces)
+        line << piece.text;
+    return line;
+}
 
-    // Keep as much of the name as fits, a little more of its start than of its end.
-    for (auto kept = name.length() - 1; kept >= 1; --kept)
+namespace
+{
+    constexpr int fewestKept = 6;
+
+    // A little more of a name's start than of its end.
+    juce::String shortened (const juce::String& name, int kept)
     {
+        if (kept >= name.length())
+            return name;
         const auto end = kept / 2;
-        const auto start = kept - end;
-        const auto candidate = before + name.substring (0, start) + ellipsis + name.substring (name.length() - end) + after;
-        if (fits (candidate))
-            return candidate;
+        return name.substring (0, kept - end) + juce::String::charToString ((juce::juce_wchar) 0x2026)
+               + name.substring (name.length() - end);
     }
-    return text;
+} // namespace
+
+juce::String fitInWidth (const LinePieces& pieces, const juce::Font& font, float width)
+{
+    std::vector<int> kept;
+    for (const auto& piece : pieces)
+        kept.push_back (piece.text.length());
+
+    const auto lineWithKept = [&]
+    {
+        juce::String line;
+        for (size_t i = 0; i < pieces.size(); ++i)
+            line << (pieces[i].name ? shortened (pieces[i].text, kept[i]) : pieces[i].text);
+        return line;
+    };
+
+    auto line = wholeLine (pieces);
+    while (font.getStringWidthFloat (line) > width)
+    {
+        // The longest name left gives up a character; a few at each end still tell which file it is.
+        size_t longest = pieces.size();
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (pieces[i].name && kept[i] > fewestKept && (longest == pieces.size() || kept[i] > kept[longest]))
+                longest = i;
+        if (longest == pieces.size())
+            break;
+        --kept[longest];
+        line = lineWithKept();
+    }
+    return line;
 }
 } // namespace amp_ui

@@ -1,5 +1,6 @@
 #include "ui/TunerPanel.h"
 #include "ui/AmpPluginProcessorBase.h"
+#include "ui/UtilityColours.h"
 
 namespace amp_ui
 {
@@ -9,7 +10,7 @@ namespace
     constexpr float scaleCents = 50.0f;
     constexpr float inTuneCents = 3.0f; // the needle turns green within this
 
-    const juce::Colour captionGrey { 0xff9aa5b1 };
+    using utility_colours::captionGrey;
     const juce::Colour dimText { 0xff5d6670 };
     const juce::Colour inTuneGreen { 0xff58d68d };
 
@@ -153,7 +154,7 @@ void TunerPanel::paint (juce::Graphics& g)
 
     // The scale: a tick every 10 cents, the centre taller, labels at the ends and the middle.
     const auto scale = scaleArea();
-    g.setColour (juce::Colour (0xff20242c));
+    g.setColour (utility_colours::scaleTrough);
     g.fillRoundedRectangle (scale, 6.0f);
     for (int cents = -50; cents <= 50; cents += 10)
     {

@@ -447,6 +447,59 @@ TEST_F (IrSlotHandling, ALongFileNameLosesItsMiddleSoThatRateAndLengthStay)
     waitForStatusRefresh (Slot::A, "IR A: short.wav (48000 Hz, 5 ms)");
 }
 
+TEST_F (IrSlotHandling, ALineThatSaysWhatPlaysInsteadShortensItsFileNamesNotItsEnd)
+{
+    ImpulseFile impulse ("short.wav");
+    const auto folder = impulse.folder.getFile();
+    const auto playing = impulse.sibling ("Celestion G12M Greenback 1960A SM57 off-axis cap edge 2in.wav");
+    const auto gone = folder.getChildFile ("Mesa Rectifier 4x12 V30 SM57 cap edge 1in gone.wav");
+    const auto notAudio = folder.getChildFile ("Mesa Rectifier 4x12 V30 SM57 cap edge 1in notes.wav");
+    ASSERT_TRUE (notAudio.replaceWithText ("not audio"));
+
+    auto& status = control<juce::Label> ("ir_a:status");
+    const auto textWidth = (float) status.getBorderSize().subtractedFrom (status.getLocalBounds()).getWidth();
+    const struct
+    {
+        juce::File playingBefore; // none: the stock cabinet
+        juce::File asked;
+        juce::String whatHappened, whatPlays;
+        bool fits;
+    } cases[] = {
+        // Both names give up their middle, and the whole line fits.
+        { playing, gone, "missing", playing.getFileName(), true },
+        // The reason and the cabinet alone fill the label: the name goes as short as it may, so
+        // that the label cuts the least of what plays.
+        { {}, notAudio, "unreadable (not a WAV file)", "1x12 Open Ceramic", false },
+    };
+    for (const auto& c : cases)
+    {
+        if (c.playingBefore == juce::File())
+            processor.getIRLoader().requestStockIR (Slot::A, 0);
+        else
+            processor.getIRLoader().requestFileIR (Slot::A, c.playingBefore);
+        ASSERT_TRUE (processor.getIRLoader().waitForPendingLoads (2000));
+        clickLoad (Slot::A);
+        dialogs.launches.back().close (c.asked);
+
+        const auto whole = "IR A: " + c.asked.getFileName() + " " + c.whatHappened + ", playing " + c.whatPlays;
+        const auto keptWhole = ".wav " + c.whatHappened + ", playing " + (c.fits ? c.whatPlays.substring (0, 3) : c.whatPlays);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return status.getTooltip().startsWith (whole); }, 2000)) << status.getTooltip();
+        const auto text = status.getText();
+        EXPECT_TRUE (text.startsWith ("IR A: Mes")) << text;
+        const auto reasonAt = text.indexOf (keptWhole);
+        EXPECT_GE (reasonAt, 0) << text;
+        const auto ellipsisAt = text.indexOfChar ((juce::juce_wchar) 0x2026);
+        EXPECT_GE (ellipsisAt, 0) << text;
+        EXPECT_LT (ellipsisAt, reasonAt) << text;
+        if (c.fits)
+        {
+            EXPECT_TRUE (text.endsWith (" 2in.wav")) << text;
+            EXPECT_GT (text.lastIndexOfChar ((juce::juce_wchar) 0x2026), reasonAt) << text; // the file playing, too
+            EXPECT_LE (status.getFont().getStringWidthFloat (text) * status.getMinimumHorizontalScale(), textWidth) << text;
+        }
+    }
+}
+
 TEST_F (IrSlotHandling, LevelMatchShowsItsGainAndIsKeptInTheState)
 {
     ImpulseFile impulse ("loud.wav");
@@ -461,6 +514,9 @@ TEST_F (IrSlotHandling, LevelMatchShowsItsGainAndIsKeptInTheState)
     EXPECT_TRUE (processor.getIRLoader().getLevelMatch (Slot::A));
     // 0.65 / 0.1: +16.3 dB.
     waitForStatusRefresh (Slot::A, "IR A: quiet.wav (48000 Hz, 5 ms, +16.3 dB)");
+    // A gain that rounds to nothing reads as the value boxes read it, without a sign.
+    processor.getIRLoader().requestFileIR (Slot::A, impulse.sibling ("matched.wav", 0.6504f));
+    waitForStatusRefresh (Slot::A, "IR A: matched.wav (48000 Hz, 5 ms, 0.0 dB)");
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);

@@ -107,9 +107,15 @@ std::variant<Options, int> parseOptions (int argc, char** argv)
     return options;
 }
 
-// A second of a 220 Hz tone: the left channel peaks at -3 dBFS with one sample over full scale,
-// the right at -15 dBFS.
-void playTestSignal (CleanAmpProcessor& processor)
+/** A sine run through the processor for a second; each channel's peak is its gain times full scale. */
+struct Tone
+{
+    double hz;
+    double leftGain, rightGain;
+    bool leftOverFullScale = false; // one sample over full scale on the left, to light its clip lamp
+};
+
+void playTone (CleanAmpProcessor& processor, const Tone& tone)
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 512;
@@ -123,38 +129,22 @@ void playTestSignal (CleanAmpProcessor& processor)
     {
         for (int i = 0; i < blockSize; ++i, ++sample)
         {
-            const auto tone = std::sin (juce::MathConstants<double>::twoPi * 220.0 * sample / rate);
-            block.setSample (0, i, (float) (0.708 * tone));
-            block.setSample (1, i, (float) (0.178 * tone));
+            const auto sine = std::sin (juce::MathConstants<double>::twoPi * tone.hz * sample / rate);
+            block.setSample (0, i, (float) (tone.leftGain * sine));
+            block.setSample (1, i, (float) (tone.rightGain * sine));
         }
-        if (b == 40)
+        if (tone.leftOverFullScale && b == 40)
             block.setSample (0, 0, 1.2f);
         processor.processBlock (block, midi);
     }
 }
 
-// A second of a sine at -12 dBFS on both channels, as a guitar held on one note.
-void playTunerTone (CleanAmpProcessor& processor, double hz)
-{
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 512;
-    processor.setNonRealtime (true);
-    processor.prepareToPlay (rate, blockSize);
+// The meters' test signal: 220 Hz, the left at -3 dBFS with one sample over full scale, the
+// right at -15 dBFS.
+constexpr Tone meterTestSignal { 220.0, 0.708, 0.178, true };
 
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    int sample = 0;
-    for (int b = 0; b < (int) rate / blockSize; ++b)
-    {
-        for (int i = 0; i < blockSize; ++i, ++sample)
-        {
-            const auto tone = (float) (0.25 * std::sin (juce::MathConstants<double>::twoPi * hz * sample / rate));
-            block.setSample (0, i, tone);
-            block.setSample (1, i, tone);
-        }
-        processor.processBlock (block, midi);
-    }
-}
+// A sine at -12 dBFS on both channels, as a guitar held on one note.
+Tone tunerTone (double hz) { return { hz, 0.25, 0.25 }; }
 
 /** Writes the picture; returns the reason when that fails, else an empty text. */
 juce::String writePng (const juce::Image& image, const juce::File& file)
@@ -216,7 +206,7 @@ int main (int argc, char** argv)
         processor.getIRLoader().requestFileIR (slot, file);
     }
     if (options->play)
-        playTestSignal (processor);
+        playTone (processor, meterTestSignal);
     processor.getIRLoader().waitForPendingLoads (5000);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     editor->setSize (juce::roundToInt (940.0f * options->size), juce::roundToInt (560.0f * options->size));
@@ -227,7 +217,7 @@ int main (int argc, char** argv)
     if (ampEditor != nullptr && options->tunerHz)
     {
         ampEditor->setTunerOpen (true);
-        playTunerTone (processor, *options->tunerHz);
+        playTone (processor, tunerTone (*options->tunerHz));
     }
 
     // Let the editor's 50 ms timer tick a few times so the IR status lines show what a user sees.
