@@ -182,12 +182,7 @@ void AmpPluginProcessorBase::readFrameworkParameters()
     if (gateThreshold != nullptr)
         input.setGateThresholdDb (gateThreshold->load());
 
-    auto selection = stage.getRequestedSelection();
-    if (osFactor != nullptr)
-        selection.factorIndex = (int) osFactor->load();
-    if (osMode != nullptr)
-        selection.mode = (int) osMode->load();
-    stage.setRequestedSelection (selection);
+    stage.setRequestedSelection (parameterSelection());
 
     if (cabBypass != nullptr)
         loader.setCabBypass (isOn (cabBypass));
@@ -204,10 +199,20 @@ void AmpPluginProcessorBase::readFrameworkParameters()
         post.setOutputLevelDb (outputLevel->load());
 }
 
+amp_dsp::OversampledEngineStage::Selection AmpPluginProcessorBase::parameterSelection() const noexcept
+{
+    amp_dsp::OversampledEngineStage::Selection selection;
+    if (osFactor != nullptr)
+        selection.factorIndex = (int) osFactor->load();
+    if (osMode != nullptr)
+        selection.mode = (int) osMode->load();
+    return selection;
+}
+
 void AmpPluginProcessorBase::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    const auto isStockChoice = parameterID == ids::irAStock || parameterID == ids::irBStock;
-    if (isStockChoice && restoringIRSlots.load())
+    // A restore requests each IR slot once and reports the latency itself, after the tree.
+    if (restoringState.load())
         return;
 
     if (parameterID == ids::irAStock)

@@ -117,6 +117,7 @@ private:
     void renderBlock (juce::AudioBuffer<float>& buffer, bool bypassed);
     void processChain (const juce::dsp::AudioBlock<float>& block, bool bypassed) noexcept;
     int maximumOversamplingLatency() const noexcept;
+    amp_dsp::OversampledEngineStage::Selection parameterSelection() const noexcept;
     void readFrameworkParameters();
     void prepareChannels (juce::AudioBuffer<float>& buffer) const;
     void postLatencyReport();
@@ -124,7 +125,7 @@ private:
     juce::String modelName;
     std::shared_ptr<std::atomic<bool>> aliveFlag;
     std::atomic<float> sagDb { 0.0f };
-    std::atomic<bool> restoringIRSlots { false };
+    std::atomic<bool> restoringState { false };
     mutable juce::SpinLock presetNameLock;
     juce::String presetName { presets::defaultPresetName };
     std::atomic<float> editorScale { 1.0f };

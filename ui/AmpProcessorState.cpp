@@ -134,11 +134,14 @@ bool AmpPluginProcessorBase::restoreFromXml (const juce::XmlElement& xml)
     removeProjectChildren (restored);
     dropNaNValues (restored);
 
-    // The slots are restored below, each once and only when its source changes; stock
-    // choices that change here must not reach the loader on their own first.
-    restoringIRSlots.store (true);
+    // The latency and the slots are seen to below, once each (a slot only when its source
+    // changes): what the tree's change would set off must not run on its own first.
+    restoringState.store (true);
     parameters.replaceState (restored);
-    restoringIRSlots.store (false);
+    restoringState.store (false);
+
+    // A host reads the latency back after a restore, before the block that switches.
+    latencyFollower.reportUpcoming (parameterSelection());
 
     auto& loader = getIRLoader();
     loader.setLevelMatch (Slot::A, levelMatchA);

@@ -27,6 +27,13 @@ void OversamplingLatencyFollower::reportNow()
     processor.setLatencySamples (chain.getOversamplingLatency());
 }
 
+void OversamplingLatencyFollower::reportUpcoming (amp_dsp::OversampledEngineStage::Selection selection)
+{
+    // 0 until prepare has built the oversamplers, and then prepare reports.
+    if (const auto latency = chain.getEngineStage().getLatencySamples (selection); latency > 0)
+        processor.setLatencySamples (latency);
+}
+
 void OversamplingLatencyFollower::timerCallback()
 {
     // The stage publishes its new selection before it counts the switch.

@@ -12,7 +12,7 @@ namespace amp_ui
     bumps the stage's switch counter; this timer on the message thread notices the change
     and reports. It covers a change made between far-apart blocks (the listener's own
     callback then still sees the old selection) and host automation arriving on the audio
-    thread. */
+    thread. A restored state is the exception: it is reported at once (reportUpcoming). */
 class OversamplingLatencyFollower final : private juce::Timer
 {
 public:
@@ -25,6 +25,14 @@ public:
 
     /** Reports the latency of the selection that is active now. Message thread only. */
     void reportNow();
+
+    /** Reports, at once and on the calling thread, the latency of the selection the next
+        block will switch to. For a restored state: the host reads the latency back right
+        after the restore or after the next block (an LV2 host reads its port after each
+        run), from a thread that is often not this plug-in's message thread, so a report
+        left to the poll would reach it after some wall-clock time instead of with that
+        block. Never from the audio thread. Does nothing before the first prepare. */
+    void reportUpcoming (amp_dsp::OversampledEngineStage::Selection selection);
 
 private:
     void timerCallback() override;

@@ -46,11 +46,13 @@ struct LatencyWatcher final : juce::AudioProcessorListener
         if (! details.latencyChanged)
             return;
         announced = p->getLatencySamples();
+        ++announcements;
         onMessageThread = onMessageThread && juce::MessageManager::existsAndIsCurrentThread();
     }
 
     juce::AudioProcessor& processor;
     int announced = -1;
+    int announcements = 0;
     bool onMessageThread = true;
 };
 
@@ -192,6 +194,44 @@ TEST (ProcessorChain, LatencyIsReportedOnceTheAudioThreadHasSwitched)
         chain_test::pumpMessages (200);
         EXPECT_EQ (watcher.announced, linearPhaseLatency()) << c.name;
         EXPECT_TRUE (watcher.onMessageThread) << c.name;
+    }
+}
+
+TEST (ProcessorChain, ARestoredStatesLatencyIsReportedAtOnceAndOnlyOnce)
+{
+    // An LV2 host restores from its own thread, which is never this plug-in's message thread,
+    // and reads the latency after the next block: it must not depend on when a poll runs.
+    const auto onMessageThread = [] (std::function<void()> restore) { restore(); };
+    const auto onHostThread = [] (std::function<void()> restore) { std::thread (restore).join(); };
+    const struct
+    {
+        const char* name;
+        std::function<void (std::function<void()>)> run;
+    } cases[] = { { "restored on the message thread", onMessageThread }, { "restored on a host thread", onHostThread } };
+
+    juce::MemoryBlock linearPhaseState;
+    {
+        TestAmpProcessor source;
+        chain_test::setParameter (source, "os_mode", 1.0f);
+        source.getStateInformation (linearPhaseState);
+    }
+
+    for (const auto& c : cases)
+    {
+        TestAmpProcessor processor;
+        prepareStereo (processor);
+        ASSERT_NE (processor.getLatencySamples(), linearPhaseLatency());
+        LatencyWatcher watcher (processor);
+
+        c.run ([&] { processor.setStateInformation (linearPhaseState.getData(), (int) linearPhaseState.getSize()); });
+        EXPECT_EQ (processor.getLatencySamples(), linearPhaseLatency()) << c.name << ": before any block or message";
+
+        // Neither the switch nor the messages that follow it take the figure back.
+        chain_test::pumpMessages (120);
+        processTone (processor, blockSize);
+        chain_test::pumpMessages (120);
+        EXPECT_EQ (processor.getLatencySamples(), linearPhaseLatency()) << c.name;
+        EXPECT_EQ (watcher.announcements, 1) << c.name;
     }
 }
 

@@ -275,15 +275,18 @@ TEST_F (RenderThroughBundle, Vst3AndLv2RenderTheSameFile)
                               path (scratch.file (name + ".wav")) });
         const auto run = runRenderer (arguments);
         EXPECT_EQ (run.exitCode, 0) << run.messages;
+        // A latency figure that changed under way would leave the output out of line.
+        EXPECT_FALSE (run.messages.contains ("warning")) << run.messages;
         juce::MemoryBlock state;
         scratch.file (name + ".state").loadFileAsData (state);
-        return std::pair { readWav (scratch.file (name + ".wav")).samples, state };
+        return std::tuple { readWav (scratch.file (name + ".wav")).samples, state, reportedLatencyIn (run) };
     };
     const juce::StringArray lv2 { "--plugin", lv2Bundle() };
 
     // At the defaults the two formats give the same samples from the first one on.
-    const auto [vst3Default, vst3DefaultState] = render ({}, "vst3-default");
-    const auto [lv2Default, lv2DefaultState] = render (lv2, "lv2-default");
+    const auto [vst3Default, vst3DefaultState, vst3DefaultLatency] = render ({}, "vst3-default");
+    const auto [lv2Default, lv2DefaultState, lv2DefaultLatency] = render (lv2, "lv2-default");
+    EXPECT_EQ (lv2DefaultLatency, vst3DefaultLatency);
     ASSERT_GT (vst3Default.getNumSamples(), 0);
     EXPECT_LE (largestDifference (vst3Default, lv2Default), 1.0e-6f);
 
@@ -294,9 +297,11 @@ TEST_F (RenderThroughBundle, Vst3AndLv2RenderTheSameFile)
                                        "--set", "input_gain=4.5", "--set", "clean_reverb=0" };
     auto lv2Settings = settings;
     lv2Settings.addArray (lv2);
-    const auto [vst3Set, vst3SetState] = render (settings, "vst3-set");
-    const auto [lv2Set, lv2SetState] = render (lv2Settings, "lv2-set");
+    const auto [vst3Set, vst3SetState, vst3SetLatency] = render (settings, "vst3-set");
+    const auto [lv2Set, lv2SetState, lv2SetLatency] = render (lv2Settings, "lv2-set");
     EXPECT_TRUE (vst3SetState == lv2SetState) << "the two formats hold different states";
+    EXPECT_EQ (lv2SetLatency, vst3SetLatency) << "the 2x setting's latency, not the default's";
+    EXPECT_NE (vst3SetLatency, vst3DefaultLatency);
     EXPECT_FALSE (vst3SetState == vst3DefaultState);
 
     const auto settled = (int) (1.0 * rate);
