@@ -21,9 +21,7 @@ namespace
 
 bool UndoHistory::Snapshot::operator== (const Snapshot& other) const
 {
-    const auto sameSetting = setting == other.setting
-                          || (setting != nullptr && other.setting != nullptr && *setting == *other.setting);
-    return sameSetting && pair == other.pair;
+    return presets::sameSetting (setting, other.setting) && pair == other.pair;
 }
 
 /** A parameter from one value to another. Its first `perform` finds the value already there. */

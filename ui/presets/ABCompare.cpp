@@ -7,12 +7,12 @@ namespace amp_ui::presets
 {
 namespace names = state_names;
 
-bool ABCompare::PairState::operator== (const PairState& o) const
+bool sameSetting (const std::shared_ptr<const juce::MemoryBlock>& a, const std::shared_ptr<const juce::MemoryBlock>& b)
 {
-    if (active != o.active || (other == nullptr) != (o.other == nullptr))
-        return false;
-    return other == o.other || *other == *o.other;
+    return a == b || (a != nullptr && b != nullptr && *a == *b);
 }
+
+bool ABCompare::PairState::operator== (const PairState& o) const { return active == o.active && sameSetting (other, o.other); }
 
 ABCompare::ABCompare (AmpPluginProcessorBase& processorToUse) : processor (processorToUse) {}
 

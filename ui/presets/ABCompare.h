@@ -19,6 +19,9 @@ namespace amp_ui::presets
     setting is the live one, so the first switch changes nothing audible. The pair is saved in
     the processor's state (`AB_COMPARE`, which presets never keep). Message thread, but for
     `writeTo`, which a host's save may call from any thread. */
+/** Whether two kept settings hold the same text; two absent ones count as the same. */
+bool sameSetting (const std::shared_ptr<const juce::MemoryBlock>& a, const std::shared_ptr<const juce::MemoryBlock>& b);
+
 class ABCompare
 {
 public:
