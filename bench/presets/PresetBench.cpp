@@ -10,6 +10,7 @@
 #include "plugin/CleanAmpProcessor.h"
 #include "ui/presets/PresetSession.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
@@ -21,6 +22,21 @@
 namespace
 {
 constexpr int largeFolderPresets = 20000;
+
+// Two seconds of a stereo 48 kHz decay: the longest IR a slot plays, whose copy the setting keeps.
+juce::File writeLongIR (const juce::File& folder, const juce::String& name)
+{
+    juce::AudioBuffer<float> ir (2, 96000);
+    juce::Random random (name.hashCode());
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < ir.getNumSamples(); ++i)
+            ir.setSample (ch, i, std::exp (-0.0002f * (float) i) * (random.nextFloat() - 0.5f));
+    const auto file = folder.getChildFile (name);
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (new juce::FileOutputStream (file), 48000.0, 2, 24, {}, 0));
+    writer->writeFromAudioSampleBuffer (ir, 0, ir.getNumSamples());
+    return file;
+}
 
 void report (const char* what, int runs, const std::function<void()>& work)
 {
@@ -60,6 +76,19 @@ int main (int argc, char** argv)
     report ("load a user preset (read, check, restore)", runs, [&] { session.load (user); });
     report ("save the current setting over a user preset", runs, [&] { session.saveCurrent ("User Preset 50"); });
     report ("marker check after a load (reads the preset)", runs, [&] { session.load (factory); session.currentSettingDiffers(); });
+
+    // A/B with a two-second stereo user IR in each slot, the settings apart by one knob: each
+    // switch keeps the live setting and loads the other; the editor records it for undo too.
+    processor.getIRLoader().requestFileIR (amp_dsp::DualIRLoader::Slot::A, writeLongIR (dataHome.getFile(), "a.wav"));
+    processor.getIRLoader().requestFileIR (amp_dsp::DualIRLoader::Slot::B, writeLongIR (dataHome.getFile(), "b.wav"));
+    processor.getIRLoader().waitForPendingLoads (10000);
+    auto& ab = processor.getABCompare();
+    ab.toggle();
+    auto* volume = processor.getValueTree().getParameter ("clean_volume");
+    volume->setValueNotifyingHost (volume->getValue() * 0.5f);
+    report ("A/B switch (user IRs in both slots)", runs, [&] { ab.toggle(); });
+    report ("A/B switch recorded for undo", runs,
+            [&] { processor.getUndoHistory().recordSettingChange ("Switch", [&] { ab.toggle(); }); });
 
     // Written directly rather than saved one by one: each save looks the name up in the list.
     const auto presetText = user.file.loadFileAsString();
