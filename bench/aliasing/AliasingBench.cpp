@@ -15,10 +15,10 @@
 #include "plugin/CleanAmpProcessor.h"
 #include "plugin/CleanParameterIds.h"
 #include "ui/AmpParameterIds.h"
+#include "ToolCommandLine.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -102,11 +102,25 @@ Measurement measure (const Setting& setting, int factorIndex, int mode, double s
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
+    velmora_tools::ToolCommandLine commandLine (
+        "aliasing-bench",
+        "Prints how far below the harmonics the aliases of the whole processor lie, for a -6 dBFS sine near 2 kHz "
+        "with the cabinet bypassed, at the defaults and driven hard, for each oversampling setting.");
+    std::string settleText;
+    commandLine.app().add_option ("--settle", settleText, "seconds of settling before the analysed period, 0.1 to 60 (default 3)")->type_name ("S");
+    if (const auto exitNow = commandLine.parse (argc, argv))
+        return *exitNow;
     double settleSeconds = 3.0;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp (argv[i], "--settle") == 0)
-            settleSeconds = std::max (0.1, std::atof (argv[i + 1]));
+    try
+    {
+        if (! settleText.empty())
+            settleSeconds = velmora_tools::numberInRange ("--settle", settleText, 0.1, 60.0, " s");
+    }
+    catch (const velmora_tools::BadArgument& error)
+    {
+        return commandLine.fail (error.what());
+    }
+    juce::ScopedJuceInitialiser_GUI juce;
 
     std::printf ("aliases relative to harmonics (dB), %.1f Hz sine at -6 dBFS, cabinet bypassed, 48 kHz\n",
                  (double) toneCycles * hostRate / (double) periodLength);

@@ -11,6 +11,7 @@
 #include "dsp/chain/PostFilterStage.h"
 #include "dsp/engine/CleanAmpEngine.h"
 #include "plugin/CleanAmpProcessor.h"
+#include "bench/BenchArguments.h"
 
 #include <algorithm>
 #include <chrono>
@@ -177,10 +178,34 @@ int printDefaultsOnly (int runs)
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
+    velmora_tools::ToolCommandLine commandLine (
+        "chain-bench",
+        "Times the whole processBlock at 48 kHz with 512-sample blocks, stereo and mono, for each oversampling "
+        "setting, and how the time splits between the engine, the up/downsampling and the post stage, in times "
+        "real time on one core.");
+    std::string defaultsText;
+    auto* defaults = commandLine.app()
+                         .add_option ("--defaults", defaultsText,
+                                      "only the defaults and their neighbours (mono, mono in with stereo out, 8x IIR, "
+                                      "automated, cabinet blend 0.5), N runs each, 1 to 1000 (default 5): fastest and median")
+                         ->expected (0, 1)
+                         ->type_name ("[N]");
+    if (const auto exitNow = commandLine.parse (argc, argv))
+        return *exitNow;
+    int defaultsRuns = 5;
+    try
+    {
+        if (! defaultsText.empty())
+            defaultsRuns = velmora_bench::wholeNumberInRange ("--defaults", defaultsText, 1, 1000);
+    }
+    catch (const velmora_tools::BadArgument& error)
+    {
+        return commandLine.fail (error.what());
+    }
 
-    if (argc >= 2 && juce::String (argv[1]) == "--defaults")
-        return printDefaultsOnly (juce::jlimit (1, 1000, argc >= 3 ? juce::String (argv[2]).getIntValue() : 5));
+    juce::ScopedJuceInitialiser_GUI juce;
+    if (defaults->count() > 0)
+        return printDefaultsOnly (defaultsRuns);
 
     std::printf ("processBlock at 48 kHz, %d-sample blocks, %.0f s of audio per figure; x = times real time\n",
                  blockSize, secondsOfAudio);

@@ -19,6 +19,7 @@
 #include "dsp/wdf/WdfPowerStage.h"
 #include "dsp/wdf/WdfRcHighPass.h"
 #include "dsp/wdf/WdfTriodeStage.h"
+#include "ToolCommandLine.h"
 
 namespace
 {
@@ -208,9 +209,22 @@ void benchStages (int factor)
 // With "quick" it runs 0.1 s once, short enough for a profiler such as callgrind.
 int main (int argc, char** argv)
 {
+    velmora_tools::ToolCommandLine commandLine (
+        "engine-bench",
+        "Prints what the amp engine costs on one core: ns per channel-sample and times real time for a stereo "
+        "48 kHz host at 2x, 4x and 8x, and at 4x the split between the stages. With \"quick\" each figure is one run "
+        "of 0.1 s, short enough for a profiler such as callgrind.",
+        "[options] [quick]");
+    std::string mode;
+    auto* modeArgument = commandLine.app().add_option ("MODE", mode)->group ("");
+    if (const auto exitNow = commandLine.parse (argc, argv))
+        return *exitNow;
+    if (modeArgument->count() > 0 && mode != "quick")
+        return commandLine.fail ("the one argument is \"quick\", not '" + mode + "'");
+
     // The chain flushes denormals for the whole block; measure the engine the same way.
     juce::ScopedNoDenormals noDenormals;
-    if (argc > 1 && std::string (argv[1]) == "quick")
+    if (mode == "quick")
     {
         secondsPerRun = 0.1;
         repeats = 1;

@@ -2,13 +2,14 @@
 // in a scratch data folder: listing, loading a factory and a user preset through the state
 // restore, and saving; then listing a folder of 20 000 presets (a user who collects them), which
 // opening the menu pays, and finding one preset by name, which the marker check and every save
-// pay. Prints the median and fastest of N runs (default 25; at most 5 for the large folder) per
+// pay. Prints the median and fastest of RUNS runs (default 25; at most 5 for the large folder) per
 // figure.
 //
-//   preset-bench [N]
+//   preset-bench [RUNS]
 
 #include "plugin/CleanAmpProcessor.h"
 #include "ui/presets/PresetSession.h"
+#include "bench/BenchArguments.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -54,7 +55,15 @@ void report (const char* what, int runs, const std::function<void()>& work)
 
 int main (int argc, char** argv)
 {
-    const auto runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 25;
+    velmora_tools::ToolCommandLine commandLine (
+        "preset-bench",
+        "Prints what preset work costs on the message thread: listing a folder of 100 and of 20 000 user presets, "
+        "loading, saving, the marker check, an A/B switch and finding a preset by name. Medians and fastest of RUNS "
+        "runs per figure (at most 5 for the large folder).",
+        "[options] [RUNS]");
+    int runs = 25;
+    if (const auto exitNow = velmora_bench::parseRunCount (commandLine, runs, argc, argv))
+        return *exitNow;
     juce::ScopedJuceInitialiser_GUI juce;
 
     juce::TemporaryFile dataHome;

@@ -2,10 +2,11 @@
 // (two seconds, stereo, 96 kHz, 24-bit), the time to save and to restore it, beside a state
 // of stock cabinets and one naming the file without a copy, as states were saved before.
 // Saves and restores run on the message thread; restores go to a fresh processor at 96 kHz,
-// and "until loaded" adds the worker's decode, engine build and copy. Medians of N runs
-// (default 15): state-bench [N].
+// and "until loaded" adds the worker's decode, engine build and copy. Medians of RUNS runs
+// (default 15): state-bench [RUNS].
 #include "plugin/CleanAmpProcessor.h"
 #include "dsp/cabinet/EmbeddedIR.h"
+#include "bench/BenchArguments.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -92,8 +93,16 @@ void report (const char* what, Processor& source, const juce::MemoryBlock* toRes
 
 int main (int argc, char** argv)
 {
+    velmora_tools::ToolCommandLine commandLine (
+        "state-bench",
+        "Prints what a copy of a user IR costs the saved state: its size with a two-second stereo 96 kHz copy and the "
+        "time to save and restore it, beside a state of stock cabinets and one naming the file without a copy. "
+        "Medians of RUNS runs.",
+        "[options] [RUNS]");
+    int runs = 15;
+    if (const auto exitNow = velmora_bench::parseRunCount (commandLine, runs, argc, argv))
+        return *exitNow;
     const juce::ScopedJuceInitialiser_GUI juceInit;
-    const auto runs = argc > 1 ? juce::jmax (1, std::atoi (argv[1])) : 15;
 
     const juce::TemporaryFile folderName;
     const auto folder = folderName.getFile();

@@ -2,16 +2,16 @@
 // 44.1, 48, 96 and 192 kHz, and its share of the message thread at the editor's 20 updates a
 // second. The audio thread: the input stage (gain and gate) on stereo 512-sample blocks with
 // no tap, the tap closed and open, runs alternated, in nanoseconds per sample frame. Medians of the
-// runs given (default 7); pin it to one core: taskset -c 1 tuner-bench [runs].
+// runs given (default 7); pin it to one core: taskset -c 1 tuner-bench [RUNS].
 
 #include "dsp/chain/InputGateStage.h"
 #include "dsp/tuner/TunerAnalyser.h"
+#include "bench/BenchArguments.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace
@@ -84,7 +84,15 @@ double inputStageNanoseconds (TapUse use)
 
 int main (int argc, char** argv)
 {
-    const auto runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 7;
+    velmora_tools::ToolCommandLine commandLine (
+        "tuner-bench",
+        "Prints what the tuner costs: one reading at 44.1, 48, 96 and 192 kHz and its share of the message thread, "
+        "and the input stage on the audio thread with no tap, the tap closed and open. Medians of RUNS runs; pin it "
+        "to one core (taskset -c 1).",
+        "[options] [RUNS]");
+    int runs = 7;
+    if (const auto exitNow = velmora_bench::parseRunCount (commandLine, runs, argc, argv))
+        return *exitNow;
 
     std::printf ("tuner reading, one update (median of %d runs of 40):\n", runs);
     for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })

@@ -22,6 +22,12 @@ const Tool tools[] = {
 #ifdef VELMORA_PLUGIN_TABLE_EXE
     { "plugin-table", VELMORA_PLUGIN_TABLE_EXE, { "--seconds", "0" }, "--seconds takes a number from 0.05 to 60, not '0'" },
     { "render-memory-bench", VELMORA_RENDER_MEMORY_BENCH_EXE, { "--minutes", "-1" }, "--minutes takes a number from 0.1 to 180" },
+    { "aliasing-bench", VELMORA_ALIASING_BENCH_EXE, { "--settle", "0" }, "--settle takes a number from 0.1 to 60 s, not '0'" },
+    { "chain-bench", VELMORA_CHAIN_BENCH_EXE, { "--defaults", "0" }, "--defaults takes a whole number from 1 to 1000, not '0'" },
+    { "engine-bench", VELMORA_ENGINE_BENCH_EXE, { "slow" }, "the one argument is \"quick\", not 'slow'" },
+    { "preset-bench", VELMORA_PRESET_BENCH_EXE, { "ten" }, "RUNS takes a whole number from 1 to 10000, not 'ten'" },
+    { "state-bench", VELMORA_STATE_BENCH_EXE, { "0" }, "RUNS takes a whole number from 1 to 10000, not '0'" },
+    { "tuner-bench", VELMORA_TUNER_BENCH_EXE, { "1.5" }, "RUNS takes a whole number from 1 to 10000, not '1.5'" },
 #endif
 };
 
@@ -104,6 +110,41 @@ TEST (SnapshotCommandLine, RefusesAMissingFolderAndValuesOutsideTheirRanges)
     }
     EXPECT_FALSE (missing.exists());
 }
+
+#ifdef VELMORA_CHAIN_BENCH_EXE
+// The benchmarks used to clamp a count they could not read ("ten" ran once, 5000 ran 1000) and
+// to ignore what they did not know, so a mistyped run printed figures of another run.
+TEST (BenchmarkCommandLine, RefusesCountsOutsideTheirRangesAndStrayArguments)
+{
+    const struct
+    {
+        const char* name;
+        const char* path;
+        std::vector<juce::String> arguments;
+        const char* expected;
+    } refusals[] = {
+        { "chain-bench", VELMORA_CHAIN_BENCH_EXE, { "--defaults", "1001" }, "not '1001'" },
+        { "chain-bench", VELMORA_CHAIN_BENCH_EXE, { "--defaults", "2.5" }, "not '2.5'" },
+        { "chain-bench", VELMORA_CHAIN_BENCH_EXE, { "--defaults", "3", "4" }, "unexpected argument '4'" },
+        { "aliasing-bench", VELMORA_ALIASING_BENCH_EXE, { "--settle", "1.5x" }, "not '1.5x'" },
+        { "aliasing-bench", VELMORA_ALIASING_BENCH_EXE, { "--settle" }, "--settle" },
+        { "engine-bench", VELMORA_ENGINE_BENCH_EXE, { "quick", "quick" }, "unexpected argument 'quick'" },
+        { "preset-bench", VELMORA_PRESET_BENCH_EXE, { "-3" }, "not '-3'" },
+        { "preset-bench", VELMORA_PRESET_BENCH_EXE, { "99999999999" }, "not '99999999999'" },
+        { "preset-bench", VELMORA_PRESET_BENCH_EXE, { "9", "9" }, "unexpected argument '9'" },
+    };
+    for (const auto& refusal : refusals)
+    {
+        juce::StringArray command { refusal.path };
+        for (const auto& argument : refusal.arguments)
+            command.add (argument);
+        const auto run = runProgram (command);
+        EXPECT_EQ (run.exitCode, 2) << command.joinIntoString (" ") << ": " << run.messages;
+        EXPECT_TRUE (run.messages.startsWith (juce::String (refusal.name) + ": error: ")) << run.messages;
+        EXPECT_TRUE (run.messages.contains (refusal.expected)) << run.messages;
+    }
+}
+#endif
 
 TEST (RendererCommandLine, HelpNamesEveryOption)
 {
