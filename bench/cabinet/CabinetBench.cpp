@@ -7,6 +7,7 @@
 #include "dsp/cabinet/IRDecoder.h"
 #include "dsp/cabinet/IRResampler.h"
 #include "dsp/cabinet/loader/SlotResting.h"
+#include "ToolCommandLine.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -200,8 +201,15 @@ void benchWorkerBuild()
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
+    velmora_tools::ToolCommandLine commandLine (
+        "cabinet-bench",
+        "Prints what the cabinet stage costs on the audio thread at 64 and 512 samples a block, what a resting "
+        "slot's catch-up costs, and how long the worker takes to build an IR.");
+    if (const auto exitNow = commandLine.parse (argc, argv))
+        return *exitNow;
+
     for (int block : { 64, 512 })
         benchProcessing (block);
     for (int block : { 64, 512 })

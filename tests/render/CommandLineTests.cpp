@@ -28,6 +28,7 @@ const Tool tools[] = {
     { "preset-bench", VELMORA_PRESET_BENCH_EXE, { "ten" }, "RUNS takes a whole number from 1 to 10000, not 'ten'" },
     { "state-bench", VELMORA_STATE_BENCH_EXE, { "0" }, "RUNS takes a whole number from 1 to 10000, not '0'" },
     { "tuner-bench", VELMORA_TUNER_BENCH_EXE, { "1.5" }, "RUNS takes a whole number from 1 to 10000, not '1.5'" },
+    { "cabinet-bench", VELMORA_CABINET_BENCH_EXE, { "64" }, "unexpected argument '64'" },
 #endif
 };
 
