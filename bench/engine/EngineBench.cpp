@@ -230,7 +230,7 @@ int main (int argc, char** argv)
         repeats = 1;
     }
 
-    std::printf ("Amp engine alone, default knobs, %.0f s of a plucked-string signal, best of %d runs\n",
+    std::printf ("Amp engine alone, default knobs, %g s of a plucked-string signal, best of %d runs\n",
                  secondsPerRun, repeats);
     benchEngine (2, 2, false); // the first run pays for the core clocking up and the pages faulting in
     for (const auto factor : { 2, 4, 8 })
