@@ -9,11 +9,12 @@ namespace
     constexpr float butterworthResonance = 0.70710677f;
     constexpr float dcBlockerHz = 12.0f;
 
-    using FilterType = juce::dsp::StateVariableTPTFilterType;
+    using Response = StateVariableFilter::Response;
 
-    void configure (juce::dsp::StateVariableTPTFilter<float>& filter, FilterType type)
+    void configure (StateVariableFilter& filter, double sampleRate, size_t numChannels, Response response)
     {
-        filter.setType (type);
+        filter.prepare (sampleRate, numChannels);
+        filter.setResponse (response);
         filter.setResonance (butterworthResonance);
     }
 } // namespace
@@ -25,15 +26,10 @@ PostFilterStage::PostFilterStage() { prepare ({ 48000.0, 512, 2 }); }
 void PostFilterStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = usableSampleRate (spec.sampleRate);
-    const juce::dsp::ProcessSpec filterSpec { sampleRate, spec.maximumBlockSize, spec.numChannels };
-
-    dcBlocker.prepare (filterSpec);
-    configure (dcBlocker, FilterType::highpass);
+    configure (dcBlocker, sampleRate, spec.numChannels, Response::highPass);
     dcBlocker.setCutoffFrequency (dcBlockerHz);
-    postHighPass.prepare (filterSpec);
-    configure (postHighPass, FilterType::highpass);
-    postLowPass.prepare (filterSpec);
-    configure (postLowPass, FilterType::lowpass);
+    configure (postHighPass, sampleRate, spec.numChannels, Response::highPass);
+    configure (postLowPass, sampleRate, spec.numChannels, Response::lowPass);
 
     const auto glideSamples = (int) std::floor (0.02 * sampleRate);
     hpfCutoff.reset (glideSamples);
@@ -102,12 +98,8 @@ void PostFilterStage::processSubBlock (juce::dsp::AudioBlock<float> subBlock) no
 {
     // A NaN that reached a filter is cleared from its state by the snap at the end of the
     // sub-block, so it silences at most the rest of this sub-block and the next.
-    juce::dsp::ProcessContextReplacing<float> context (subBlock);
     for (auto* filter : { &dcBlocker, &postHighPass, &postLowPass })
-    {
-        filter->process (context);
-        filter->snapToZero();
-    }
+        filter->process (subBlock);
 
     // The ramp in a local, which the samples written cannot alias.
     auto gainRamp = outputGain;

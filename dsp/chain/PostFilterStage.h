@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/chain/StateVariableFilter.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 namespace amp_dsp
@@ -39,9 +41,9 @@ private:
     float lowPassFrequency = 12000.0f;
     float appliedHighPassHz = 0.0f, appliedLowPassHz = 0.0f; // as last given to setCutoffs
     float outputDb = 0.0f;
-    juce::dsp::StateVariableTPTFilter<float> dcBlocker;
-    juce::dsp::StateVariableTPTFilter<float> postHighPass;
-    juce::dsp::StateVariableTPTFilter<float> postLowPass;
+    StateVariableFilter dcBlocker;
+    StateVariableFilter postHighPass;
+    StateVariableFilter postLowPass;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> hpfCutoff;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> lpfCutoff;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain;
