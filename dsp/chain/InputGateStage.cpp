@@ -36,15 +36,22 @@ void InputGateStage::prepare (double newSampleRate)
 
 void InputGateStage::resetToIdle() noexcept { gate = {}; }
 
+// Both setters run every block; an unchanged setting skips its pow (the first call never does).
 void InputGateStage::setInputGainDb (float decibels) noexcept
 {
     inputGainDb = juce::jlimit (-24.0f, 24.0f, decibels);
+    if (inputGainDb == appliedInputGainDb)
+        return;
+    appliedInputGainDb = inputGainDb;
     inputGain.setTargetValue (decibelsToGain (inputGainDb));
 }
 
 void InputGateStage::setGateThresholdDb (float decibels) noexcept
 {
     gateThresholdDb = juce::jlimit (-80.0f, -20.0f, decibels);
+    if (gateThresholdDb == appliedGateThresholdDb)
+        return;
+    appliedGateThresholdDb = gateThresholdDb;
     gateOpenLevel = decibelsToGain (gateThresholdDb);
     gateCloseLevel = decibelsToGain (gateThresholdDb - 4.0f);
 }

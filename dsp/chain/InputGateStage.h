@@ -5,6 +5,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <limits>
+
 namespace amp_dsp
 {
 /** Input gain followed by a linked stereo noise gate with hysteresis and hold, at the host
@@ -70,6 +72,8 @@ private:
     float gateThresholdDb = -80.0f;
     float gateOpenLevel = 0.0001f;
     float gateCloseLevel = 0.000063f;
+    float appliedInputGainDb = std::numeric_limits<float>::quiet_NaN();     // as last turned into a gain
+    float appliedGateThresholdDb = std::numeric_limits<float>::quiet_NaN(); // as last turned into levels
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGain;
     float envAttack = 0.9f;
     float envRelease = 0.999f;

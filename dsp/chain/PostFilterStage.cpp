@@ -64,7 +64,11 @@ void PostFilterStage::setLowPassFrequency (float hz) noexcept
 
 void PostFilterStage::setOutputLevelDb (float decibels) noexcept
 {
+    // Set every block: an unchanged level skips its pow (the first call never does).
     outputDb = juce::jlimit (-24.0f, 24.0f, decibels);
+    if (outputDb == appliedOutputDb)
+        return;
+    appliedOutputDb = outputDb;
     outputGain.setTargetValue (decibelsToGain (outputDb));
 }
 

@@ -4,6 +4,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <limits>
+
 namespace amp_dsp
 {
 /** The last stage at the host rate: a fixed 12 Hz DC blocker, the user's post high-pass and
@@ -41,6 +43,7 @@ private:
     float lowPassFrequency = 12000.0f;
     float appliedHighPassHz = 0.0f, appliedLowPassHz = 0.0f; // as last given to setCutoffs
     float outputDb = 0.0f;
+    float appliedOutputDb = std::numeric_limits<float>::quiet_NaN(); // as last turned into a gain
     StateVariableFilter dcBlocker;
     StateVariableFilter postHighPass;
     StateVariableFilter postLowPass;

@@ -210,3 +210,14 @@ TEST (InputGate, SwitchedOffWhileClosedOrClosingGlidesToFullGainAsItOpens)
         EXPECT_TRUE (gate.isGateOpen()) << c.name;
     }
 }
+
+// The setters run every block and skip a setting that did not change; the first setting must
+// still take effect, also at the default value and before any prepare (a processor runs its
+// chain unprepared until the host's first prepare).
+TEST (InputGate, TheFirstSettingTakesEffectBeforeAnyPrepare)
+{
+    amp_dsp::InputGateStage gate;
+    gate.setInputGainDb (0.0f);
+    gate.setGateThresholdDb (-80.0f);
+    EXPECT_EQ (runMono (gate, { 0.25f, -0.5f }), (std::vector<float> { 0.25f, -0.5f }));
+}
