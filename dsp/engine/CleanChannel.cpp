@@ -93,6 +93,8 @@ void CleanChannel::run (const Lanes<numLanes>& channels, const std::array<float*
                         FrameSource& frameSource) noexcept
 {
     using HighPass = wdf::WdfRcHighPass::Wave;
+    using ToneStack = wdf::WdfPassiveToneStack::Network;
+    using ToneStackPots = wdf::WdfPassiveToneStack::Positions;
 
     // The circuit as it runs, in three sections, each a recursion with feed-forward parts
     // after it; section k works on the chunk k behind the newest, so that the three
@@ -119,25 +121,16 @@ void CleanChannel::run (const Lanes<numLanes>& channels, const std::array<float*
             wdf::WdfTriodeStage::runPlates (each (channels, &CleanChannel::preampA), chunk->lanes(), chunk->length,
                                             &fullHeadroom, 0);
 
-            // The tone stack takes its pot positions after the first stage; that stage does not read them.
-            std::array<wdf::WdfPassiveToneStack::Positions, chunkLength> positions;
-            for (size_t n = 0; n < chunk->length; ++n)
-                positions[n] = { std::clamp (chunk->frames[n].bass, 0.0, 1.0), 0.5,
-                                 std::clamp (chunk->frames[n].treble, 0.0, 1.0) };
-            for (auto* lane : chunk->lanes())
-                for (size_t n = 0; n < chunk->length; ++n)
-                    lane[n] = finiteOrZero (lane[n]);
-            std::array<const wdf::WdfPassiveToneStack::Positions*, numLanes> eachPositions;
-            eachPositions.fill (positions.data());
-            wdf::WdfPassiveToneStack::run (each (channels, &CleanChannel::toneStack), chunk->lanes(), chunk->length,
-                                           eachPositions);
-
-            // The second stage's input: the volume and the bright path.
+            // The tone stack, then the second stage's input: the volume and the bright path.
+            auto toneStacks = lanesOf<ToneStack> (each (channels, &CleanChannel::toneStack));
             auto bright = lanesOf<HighPass> (each (channels, &CleanChannel::brightHighPass));
             for (size_t n = 0; n < chunk->length; ++n)
             {
                 const auto& frame = chunk->frames[n];
-                const auto x = finiteOrZero (chunk->at (n));
+                const auto toned = toneStacks (finiteOrZero (chunk->at (n)),
+                                               ToneStackPots { std::clamp (frame.bass, 0.0, 1.0), 0.5,
+                                                               std::clamp (frame.treble, 0.0, 1.0) });
+                const auto x = finiteOrZero (toned);
                 chunk->set (n, x * frame.volumeGain + bright (x) * frame.brightWeight);
             }
         }
