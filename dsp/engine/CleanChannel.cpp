@@ -121,16 +121,22 @@ void CleanChannel::run (const Lanes<numLanes>& channels, const std::array<float*
             wdf::WdfTriodeStage::runPlates (each (channels, &CleanChannel::preampA), chunk->lanes(), chunk->length,
                                             &fullHeadroom, 0);
 
-            // The tone stack, then the second stage's input: the volume and the bright path.
+            // The tone stack at the frame's pots, then, in a loop of its own (in one loop with the
+            // tone stack it ran about 3 % slower), the second stage's input: the volume and the
+            // bright path.
             auto toneStacks = lanesOf<ToneStack> (each (channels, &CleanChannel::toneStack));
+            for (size_t n = 0; n < chunk->length; ++n)
+            {
+                const auto& frame = chunk->frames[n];
+                chunk->set (n, toneStacks (finiteOrZero (chunk->at (n)),
+                                           ToneStackPots { std::clamp (frame.bass, 0.0, 1.0), 0.5,
+                                                           std::clamp (frame.treble, 0.0, 1.0) }));
+            }
             auto bright = lanesOf<HighPass> (each (channels, &CleanChannel::brightHighPass));
             for (size_t n = 0; n < chunk->length; ++n)
             {
                 const auto& frame = chunk->frames[n];
-                const auto toned = toneStacks (finiteOrZero (chunk->at (n)),
-                                               ToneStackPots { std::clamp (frame.bass, 0.0, 1.0), 0.5,
-                                                               std::clamp (frame.treble, 0.0, 1.0) });
-                const auto x = finiteOrZero (toned);
+                const auto x = finiteOrZero (chunk->at (n));
                 chunk->set (n, x * frame.volumeGain + bright (x) * frame.brightWeight);
             }
         }

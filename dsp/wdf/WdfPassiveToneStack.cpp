@@ -43,36 +43,18 @@ void WdfPassiveToneStack::setParams (const Params& newParams)
     needsUpdate = true;
 }
 
-void WdfPassiveToneStack::setPositions (double bass, double mid, double treble) noexcept
-{
-    constexpr double threshold = 1.0e-5;
-    if (std::abs (bass - bassPosition) > threshold || std::abs (mid - midPosition) > threshold
-        || std::abs (treble - treblePosition) > threshold)
-    {
-        bassPosition = bass;
-        midPosition = mid;
-        treblePosition = treble;
-        needsUpdate = true;
-    }
-}
-
 double WdfPassiveToneStack::getBassPotResistance() const noexcept
 {
     return std::max (taperedBass (bassPosition, params.bassLogTaper) * params.bassPot + 100.0, 100.0);
 }
 
-void WdfPassiveToneStack::followPositions (const WdfPassiveToneStack* sibling) noexcept
+void WdfPassiveToneStack::solveMovedPositions (const WdfPassiveToneStack* sibling) noexcept
 {
-    if (samplesSinceSolve < solveInterval)
-        ++samplesSinceSolve;
-    else if (needsUpdate)
-    {
-        // A sibling solved for this very circuit and these positions lends its matrix.
-        if (sibling != nullptr && ! sibling->needsUpdate && scattersLike (*sibling))
-            takeScatteringFrom (*sibling);
-        else
-            updateScattering();
-    }
+    // A sibling solved for this very circuit and these positions lends its matrix.
+    if (sibling != nullptr && ! sibling->needsUpdate && scattersLike (*sibling))
+        takeScatteringFrom (*sibling);
+    else
+        updateScattering();
 }
 
 void WdfPassiveToneStack::updateScattering() noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <tuple>
 #include <type_traits>
@@ -71,7 +72,18 @@ public:
     const Params& getParams() const noexcept { return params; }
 
     /** Stores new pot positions only when one moved by more than 1e-5. */
-    void setPositions (double bass, double mid, double treble) noexcept;
+    void setPositions (double bass, double mid, double treble) noexcept
+    {
+        constexpr double threshold = 1.0e-5;
+        if (std::abs (bass - bassPosition) > threshold || std::abs (mid - midPosition) > threshold
+            || std::abs (treble - treblePosition) > threshold)
+        {
+            bassPosition = bass;
+            midPosition = mid;
+            treblePosition = treble;
+            needsUpdate = true;
+        }
+    }
     /** True while the stored positions are not yet the ones the matrix was solved for. */
     bool needsScatteringUpdate() const noexcept { return needsUpdate; }
     void updateScattering() noexcept;
@@ -128,8 +140,17 @@ private:
         return makeupGain * nodeVoltage;
     }
 
-    /** Solves the moved positions when the interval since the last solve has passed. */
-    void followPositions (const WdfPassiveToneStack* sibling = nullptr) noexcept;
+    /** Solves the moved positions when the interval since the last solve has passed. It and
+        setPositions are written here, not behind a call: a run's step follows the pots on
+        every sample, and a call there would take the waves out of their registers. */
+    void followPositions (const WdfPassiveToneStack* sibling = nullptr) noexcept
+    {
+        if (samplesSinceSolve < solveInterval)
+            ++samplesSinceSolve;
+        else if (needsUpdate)
+            solveMovedPositions (sibling);
+    }
+    void solveMovedPositions (const WdfPassiveToneStack* sibling) noexcept;
     bool scattersLike (const WdfPassiveToneStack& other) const noexcept;
     void takeScatteringFrom (const WdfPassiveToneStack& other) noexcept;
 
