@@ -205,7 +205,8 @@ TEST (ToneStack, FixedMidIgnoresTheMidPositionAndDcGivesNoOutput)
 // against processSample through the element tree, sample by sample, to the last bit. The
 // pots step (a solve now and then) or glide and stop (a solve every interval, falling
 // anywhere in a run, then the landing), each lane at its own positions where the case has
-// an offset.
+// an offset. Solving out of step, the second stack must not borrow a matrix the first has
+// not solved yet for the positions it already holds.
 TEST (ToneStack, SpansAndPairRunsAreTheElementTreeBitForBit)
 {
     using Network = WdfPassiveToneStack::Network;
@@ -219,6 +220,7 @@ TEST (ToneStack, SpansAndPairRunsAreTheElementTreeBitForBit)
         double secondRate;
         double secondTrebleOffset;
         bool glide;
+        int secondLead = 0; // samples the second stack runs alone first, so that it solves out of step
     };
     const Case cases[] = {
         { "same circuit, same pots", {}, 96000.0, 0.0, false },
@@ -228,6 +230,7 @@ TEST (ToneStack, SpansAndPairRunsAreTheElementTreeBitForBit)
         { "pots glide, same pots", {}, 96000.0, 0.0, true },
         { "pots glide, other treble", {}, 96000.0, 0.2, true },
         { "pots glide, other rate and treble", {}, 48000.0, 0.2, true },
+        { "pots glide, same pots, solves out of step", {}, 96000.0, 0.0, true, 5 },
     };
     for (const auto& c : cases)
     {
@@ -239,6 +242,12 @@ TEST (ToneStack, SpansAndPairRunsAreTheElementTreeBitForBit)
         }
         for (auto* stack : { &pairFirst, &aloneFirst, &spanFirst })
             stack->prepare (96000.0);
+        for (auto* stack : { &pairSecond, &aloneSecond })
+            for (int n = 0; n < c.secondLead; ++n)
+            {
+                stack->setPositions (0.4, 0.5, 0.6);
+                stack->processSample (0.1);
+            }
 
         const auto x = engine_test::plucks (96000.0, 4000, 110.0, 1.0);
         constexpr size_t glideEnd = 3000;
