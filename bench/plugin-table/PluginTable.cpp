@@ -1,7 +1,8 @@
 // Prints times-real-time and percent of one core for the whole Velmora Clean plug-in at
 // 44.1 and 48 kHz, stereo and mono, blocks of 64 and 512, for each oversampling setting:
 // in-process, and loaded through the VST3 boundary as velmora-render loads it.
-//   plugin-table [--seconds S]   (wall time per figure, default 0.5)
+//   plugin-table [--seconds S] [--rows TEXT]...   (wall time per figure, default 0.5; only the rows
+//                                                  whose label, e.g. "48000 mono 64 2x IIR", has TEXT)
 
 #include "DemoRiff.h"
 #include "HostedState.h"
@@ -16,8 +17,12 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace
 {
@@ -60,8 +65,49 @@ Speed timeThroughVst3 (const Oversampling& oversampling, const juce::AudioBuffer
     return timeProcessing (*plugin.instance, input, rate, block, seconds);
 }
 
-/** The wall time per figure, or the status to exit with now (help, version, or a bad value). */
-std::variant<double, int> secondsFromArguments (int argc, char** argv)
+constexpr double rates[] = { 44100.0, 48000.0 };
+constexpr int channelCounts[] = { 2, 1 };
+constexpr int blockSizes[] = { 64, 512 };
+
+struct TableOptions
+{
+    double seconds = 0.5;
+    std::vector<std::string> rows; // empty: all of them
+};
+
+/** A row's label as --rows matches it: rate, layout, block and oversampling, one space apart. */
+std::string rowLabel (double rate, int channels, int block, const Oversampling& oversampling)
+{
+    return std::to_string ((int) rate) + (channels == 2 ? " stereo " : " mono ") + std::to_string (block) + " "
+         + oversampling.name;
+}
+
+bool isRowWanted (const TableOptions& options, const std::string& label)
+{
+    return options.rows.empty()
+        || std::any_of (options.rows.begin(), options.rows.end(),
+                        [&] (const std::string& part) { return label.find (part) != std::string::npos; });
+}
+
+/** The first --rows text that no row's label contains, if any: a mistyped filter would
+    otherwise print an empty table. */
+std::optional<std::string> unmatchedRowText (const TableOptions& options)
+{
+    std::vector<std::string> labels;
+    for (const auto rate : rates)
+        for (const auto channels : channelCounts)
+            for (const auto block : blockSizes)
+                for (const auto& oversampling : oversamplings)
+                    labels.push_back (rowLabel (rate, channels, block, oversampling));
+
+    for (const auto& part : options.rows)
+        if (std::none_of (labels.begin(), labels.end(), [&] (const std::string& label) { return label.find (part) != std::string::npos; }))
+            return part;
+    return std::nullopt;
+}
+
+/** The options, or the status to exit with now (help, version, or a bad value). */
+std::variant<TableOptions, int> optionsFromArguments (int argc, char** argv)
 {
     velmora_tools::ToolCommandLine commandLine (
         "plugin-table",
@@ -69,12 +115,22 @@ std::variant<double, int> secondsFromArguments (int argc, char** argv)
         "stereo and mono, blocks of 64 and 512, for each oversampling setting: in-process, and loaded through "
         "the VST3 boundary as velmora-render loads it.");
     std::string seconds;
+    TableOptions options;
     commandLine.app().add_option ("--seconds", seconds, "wall time per figure in seconds, 0.05 to 60 (default 0.5)")->type_name ("S");
+    commandLine.app()
+        .add_option ("--rows", options.rows,
+                     "only the rows whose label (rate, layout, block, oversampling, e.g. \"48000 mono 64 2x IIR\") "
+                     "contains TEXT; may be given more than once")
+        ->type_name ("TEXT");
     if (const auto exitNow = commandLine.parse (argc, argv))
         return *exitNow;
     try
     {
-        return seconds.empty() ? 0.5 : velmora_tools::numberInRange ("--seconds", seconds, 0.05, 60.0);
+        if (! seconds.empty())
+            options.seconds = velmora_tools::numberInRange ("--seconds", seconds, 0.05, 60.0);
+        if (const auto unmatched = unmatchedRowText (options))
+            throw velmora_tools::BadArgument ("--rows '" + *unmatched + "' matches no row (labels read e.g. \"48000 mono 64 2x IIR (Min-Phase)\")");
+        return options;
     }
     catch (const velmora_tools::BadArgument& error)
     {
@@ -85,10 +141,11 @@ std::variant<double, int> secondsFromArguments (int argc, char** argv)
 
 int main (int argc, char** argv)
 {
-    const auto parsed = secondsFromArguments (argc, argv);
+    const auto parsed = optionsFromArguments (argc, argv);
     if (const auto* exitNow = std::get_if<int> (&parsed))
         return *exitNow;
-    const auto seconds = std::get<double> (parsed);
+    const auto& options = std::get<TableOptions> (parsed);
+    const auto seconds = options.seconds;
     juce::ScopedJuceInitialiser_GUI juce;
 
     std::printf ("Velmora Clean, whole plug-in on the built-in demo riff (%s, %s)\n",
@@ -100,7 +157,7 @@ int main (int argc, char** argv)
 
     try
     {
-        for (const double rate : { 44100.0, 48000.0 })
+        for (const double rate : rates)
         {
             const auto mono = velmora_render::makeDemoRiff (rate);
             juce::AudioBuffer<float> stereo (2, mono.getNumSamples());
@@ -109,9 +166,11 @@ int main (int argc, char** argv)
 
             const juce::AudioBuffer<float>* inputs[] = { &stereo, &mono };
             for (const auto* input : inputs)
-                for (const int block : { 64, 512 })
+                for (const int block : blockSizes)
                     for (const auto& oversampling : oversamplings)
                     {
+                        if (! isRowWanted (options, rowLabel (rate, input->getNumChannels(), block, oversampling)))
+                            continue;
                         const auto inProcess = timeInProcess (oversampling, *input, rate, block, seconds);
                         const auto hosted = timeThroughVst3 (oversampling, *input, rate, block, seconds);
                         std::printf ("%-6d %-7s %-6d %-19s | %8.1f %9.2f | %8.1f %9.2f\n", (int) rate,

@@ -34,13 +34,7 @@ void InputGateStage::prepare (double newSampleRate)
     resetToIdle();
 }
 
-void InputGateStage::resetToIdle() noexcept
-{
-    envelope = 0.0f;
-    gateGain = 1.0f;
-    holdCounter = 0;
-    gateOpen = true;
-}
+void InputGateStage::resetToIdle() noexcept { gate = {}; }
 
 void InputGateStage::setInputGainDb (float decibels) noexcept
 {
@@ -55,97 +49,115 @@ void InputGateStage::setGateThresholdDb (float decibels) noexcept
     gateCloseLevel = decibelsToGain (gateThresholdDb - 4.0f);
 }
 
+InputGateStage::GateShape InputGateStage::shape() const noexcept
+{
+    return { gateOpenLevel, gateCloseLevel, envAttack, envRelease, gainAttack, gainRelease, holdSamples, isGateOff() };
+}
+
 void InputGateStage::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     const auto numChannels = juce::jmin ((size_t) 2, block.getNumChannels());
-    const auto numSamples = block.getNumSamples();
     float* channels[2] = {};
     for (size_t ch = 0; ch < numChannels; ++ch)
         channels[ch] = block.getChannelPointer (ch);
 
-    const auto tapping = tunerTap != nullptr && numChannels > 0 && tunerTap->isOpen();
+    if (tunerTap != nullptr && numChannels > 0 && tunerTap->isOpen())
+        processSamples<true> (channels, numChannels, block.getNumSamples());
+    else
+        processSamples<false> (channels, numChannels, block.getNumSamples());
+}
+
+template <bool tapping>
+void InputGateStage::processSamples (float* const* channels, size_t numChannels, size_t numSamples) noexcept
+{
+    const auto settings = shape();
+    auto state = gate;
+    auto ramp = inputGain;
+    LevelMeter::Span spans[2];
 
     for (size_t i = 0; i < numSamples; ++i)
     {
-        const auto gain = inputGain.getNextValue();
+        const auto gain = ramp.getNextValue();
         float peak = 0.0f;
         for (size_t ch = 0; ch < numChannels; ++ch)
         {
-            channels[ch][i] *= gain;
-            if (inputMeter != nullptr)
-                inputMeter->addSample (ch, channels[ch][i]);
-            peak = juce::jmax (peak, std::abs (channels[ch][i]));
+            const auto sample = channels[ch][i] * gain;
+            channels[ch][i] = sample;
+            spans[ch].add (sample);
+            peak = juce::jmax (peak, std::abs (sample));
         }
-        if (tapping)
+        if constexpr (tapping)
             tunerTap->write (numChannels == 2 ? 0.5f * (channels[0][i] + channels[1][i]) : channels[0][i]);
 
-        if (isGateOff())
+        if (settings.off)
         {
-            gateOpen = true;
-            if (gateGain == 1.0f)
+            state.open = true;
+            if (state.gain == 1.0f)
                 continue;
-            glideToFullGain();
+            glideToFullGain (state, settings);
         }
         else
         {
-            followEnvelope (peak);
-            updateGateState();
-            glideGateGain();
+            followEnvelope (state, settings, peak);
+            updateGateState (state, settings);
+            glideGateGain (state, settings);
         }
 
         for (size_t ch = 0; ch < numChannels; ++ch)
-            channels[ch][i] *= gateGain;
+            channels[ch][i] *= state.gain;
     }
 
+    gate = state;
+    inputGain = ramp;
     if (inputMeter != nullptr)
-        inputMeter->publish (numChannels, numSamples);
-    if (tapping)
+        inputMeter->publish (spans, numChannels, numSamples);
+    if constexpr (tapping)
         tunerTap->publish();
 }
 
-void InputGateStage::glideToFullGain() noexcept
+void InputGateStage::glideToFullGain (GateState& state, const GateShape& shape) noexcept
 {
     // Switched off while closed or closing: the gain rises as the gate opens, not at once.
-    glideGateGain();
-    if (gateGain > 1.0f - gateGainFullGap)
-        gateGain = 1.0f;
+    glideGateGain (state, shape);
+    if (state.gain > 1.0f - gateGainFullGap)
+        state.gain = 1.0f;
 }
 
-void InputGateStage::followEnvelope (float peak) noexcept
+void InputGateStage::followEnvelope (GateState& state, const GateShape& shape, float peak) noexcept
 {
-    const auto a = peak > envelope ? envAttack : envRelease;
-    envelope = a * envelope + (1.0f - a) * peak;
+    const auto a = peak > state.envelope ? shape.envAttack : shape.envRelease;
+    state.envelope = a * state.envelope + (1.0f - a) * peak;
 }
 
-void InputGateStage::updateGateState() noexcept
+void InputGateStage::updateGateState (GateState& state, const GateShape& shape) noexcept
 {
-    if (gateOpen)
+    if (state.open)
     {
-        if (envelope < gateCloseLevel)
+        if (state.envelope < shape.closeLevel)
         {
-            if (holdCounter > 0)
-                --holdCounter;
+            if (state.holdCounter > 0)
+                --state.holdCounter;
             else
-                gateOpen = false;
+                state.open = false;
         }
         else
         {
-            holdCounter = holdSamples;
+            state.holdCounter = shape.holdSamples;
         }
     }
-    else if (envelope > gateOpenLevel)
+    else if (state.envelope > shape.openLevel)
     {
-        gateOpen = true;
-        holdCounter = holdSamples;
+        state.open = true;
+        state.holdCounter = shape.holdSamples;
     }
 }
 
-void InputGateStage::glideGateGain() noexcept
+void InputGateStage::glideGateGain (GateState& state, const GateShape& shape) noexcept
 {
-    const auto target = gateOpen ? 1.0f : 0.0f;
-    const auto c = target > gateGain ? gainAttack : gainRelease;
-    gateGain = c * gateGain + (1.0f - c) * target;
-    if (gateGain < gateGainFloor)
-        gateGain = 0.0f;
+    const auto target = state.open ? 1.0f : 0.0f;
+    const auto c = target > state.gain ? shape.gainAttack : shape.gainRelease;
+    state.gain = c * state.gain + (1.0f - c) * target;
+    if (state.gain < gateGainFloor)
+        state.gain = 0.0f;
 }
 } // namespace amp_dsp

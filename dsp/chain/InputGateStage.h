@@ -23,8 +23,8 @@ public:
     void setInputGainDb (float decibels) noexcept;
     void setGateThresholdDb (float decibels) noexcept;
 
-    bool isGateOpen() const noexcept { return gateOpen; }
-    float getGateGain() const noexcept { return gateGain; }
+    bool isGateOpen() const noexcept { return gate.open; }
+    float getGateGain() const noexcept { return gate.gain; }
 
     /** Where the signal after the input gain, before the gate, is metered; none by default. */
     void setInputMeter (LevelMeter* meterToFeed) noexcept { inputMeter = meterToFeed; }
@@ -33,11 +33,37 @@ public:
     void setTunerTap (TunerTap* tapToFeed) noexcept { tunerTap = tapToFeed; }
 
 private:
+    /** What the gate carries from sample to sample. */
+    struct GateState
+    {
+        float envelope = 0.0f;
+        float gain = 1.0f;
+        int holdCounter = 0;
+        bool open = true;
+    };
+
+    /** The gate's settings, fixed for a block. */
+    struct GateShape
+    {
+        float openLevel, closeLevel;
+        float envAttack, envRelease, gainAttack, gainRelease;
+        int holdSamples;
+        bool off;
+    };
+
+    /** The per-sample loop, once with and once without the tuner's tap, so that a closed tuner
+        costs nothing per sample. The gate's state, the gain ramp and the meter's spans run in
+        locals: writing the samples could otherwise alias them and force a reload each sample. */
+    template <bool tapping>
+    void processSamples (float* const* channels, size_t numChannels, size_t numSamples) noexcept;
+
+    static void followEnvelope (GateState& state, const GateShape& shape, float peak) noexcept;
+    static void updateGateState (GateState& state, const GateShape& shape) noexcept;
+    static void glideGateGain (GateState& state, const GateShape& shape) noexcept;
+    static void glideToFullGain (GateState& state, const GateShape& shape) noexcept;
+
     bool isGateOff() const noexcept { return gateThresholdDb <= -79.5f; }
-    void followEnvelope (float peak) noexcept;
-    void updateGateState() noexcept;
-    void glideGateGain() noexcept;
-    void glideToFullGain() noexcept;
+    GateShape shape() const noexcept;
 
     double sampleRate = 48000.0;
     float inputGainDb = 0.0f;
@@ -50,10 +76,7 @@ private:
     float gainAttack = 0.95f;
     float gainRelease = 0.999f;
     int holdSamples = 1680;
-    float envelope = 0.0f;
-    float gateGain = 1.0f;
-    int holdCounter = 0;
-    bool gateOpen = true;
+    GateState gate;
     LevelMeter* inputMeter = nullptr;
     TunerTap* tunerTap = nullptr;
 };

@@ -20,7 +20,6 @@ namespace
 void LevelMeter::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
-    running = {};
     meanSquare = {};
     for (auto& p : published)
     {
@@ -29,7 +28,7 @@ void LevelMeter::prepare (double newSampleRate) noexcept
     }
 }
 
-void LevelMeter::publish (size_t numChannels, size_t numSamples) noexcept
+void LevelMeter::publish (const Span* spans, size_t numChannels, size_t numSamples) noexcept
 {
     numChannels = juce::jmin (numChannels, (size_t) maxChannels);
     if (numSamples == 0 || numChannels == 0)
@@ -41,7 +40,7 @@ void LevelMeter::publish (size_t numChannels, size_t numSamples) noexcept
 
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
-        auto& c = running[ch];
+        const auto& c = spans[ch];
         auto& p = published[ch];
         const auto spanMeanSquare = c.sumOfSquares / (float) numSamples;
         meanSquare[ch] = std::isfinite (spanMeanSquare) ? keep * meanSquare[ch] + (1.0f - keep) * spanMeanSquare : 0.0f;
@@ -50,7 +49,6 @@ void LevelMeter::publish (size_t numChannels, size_t numSamples) noexcept
         p.meanSquare.store (meanSquare[ch], std::memory_order_relaxed);
         if (c.peak > 1.0f)
             p.clipped.store (true, std::memory_order_relaxed);
-        c = {};
     }
     numChannelsSeen.store (numChannels, std::memory_order_relaxed);
 }
@@ -58,13 +56,17 @@ void LevelMeter::publish (size_t numChannels, size_t numSamples) noexcept
 void LevelMeter::measure (const juce::dsp::AudioBlock<const float>& block) noexcept
 {
     const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) maxChannels);
+    const auto numSamples = block.getNumSamples();
+    std::array<Span, maxChannels> spans {};
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
         const auto* samples = block.getChannelPointer (ch);
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            addSample (ch, samples[i]);
+        auto span = spans[ch]; // a local, which the loads from the block cannot alias
+        for (size_t i = 0; i < numSamples; ++i)
+            span.add (samples[i]);
+        spans[ch] = span;
     }
-    publish (numChannels, block.getNumSamples());
+    publish (spans.data(), numChannels, numSamples);
 }
 
 float LevelMeter::takePeak (size_t channel) noexcept

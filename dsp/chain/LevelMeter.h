@@ -19,18 +19,23 @@ public:
 
     void prepare (double sampleRate) noexcept;
 
-    /** Measures one sample of a channel; `publish` ends the span. For stages that meter
-        between two steps of their own per-sample loop. */
-    void addSample (size_t channel, float sample) noexcept
+    /** What one channel gathers over a span of samples. A stage that meters inside its own
+        per-sample loop keeps its spans in locals (writing the samples then cannot make the
+        compiler reload them) and publishes them at the end. */
+    struct Span
     {
-        auto& c = running[channel];
-        const auto magnitude = std::abs (sample);
-        c.peak = juce::jmax (c.peak, magnitude);
-        c.sumOfSquares += sample * sample;
-    }
+        float peak = 0.0f;
+        float sumOfSquares = 0.0f;
 
-    /** Publishes what `addSample` gathered over `numSamples` samples. */
-    void publish (size_t numChannels, size_t numSamples) noexcept;
+        void add (float sample) noexcept
+        {
+            peak = juce::jmax (peak, std::abs (sample));
+            sumOfSquares += sample * sample;
+        }
+    };
+
+    /** Publishes `numChannels` spans of `numSamples` samples each. */
+    void publish (const Span* spans, size_t numChannels, size_t numSamples) noexcept;
 
     /** Measures and publishes a whole block. */
     void measure (const juce::dsp::AudioBlock<const float>& block) noexcept;
@@ -45,12 +50,6 @@ public:
     size_t getNumChannels() const noexcept { return numChannelsSeen.load (std::memory_order_relaxed); }
 
 private:
-    struct Running
-    {
-        float peak = 0.0f;
-        float sumOfSquares = 0.0f;
-    };
-
     struct Published
     {
         std::atomic<float> peak { 0.0f };
@@ -61,7 +60,6 @@ private:
     static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
     double sampleRate = 48000.0;
-    std::array<Running, maxChannels> running {};
     std::array<float, maxChannels> meanSquare {};
     std::array<Published, maxChannels> published;
     std::atomic<size_t> numChannelsSeen { 2 };

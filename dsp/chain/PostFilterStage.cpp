@@ -74,6 +74,8 @@ void PostFilterStage::setOutputLevelDb (float decibels) noexcept
 
 void PostFilterStage::setCutoffs (float highPassHz, float lowPassHz) noexcept
 {
+    appliedHighPassHz = highPassHz;
+    appliedLowPassHz = lowPassHz;
     // Held below 0.45 of the rate so that the filters stay stable at low host rates.
     const auto limit = (float) (sampleRate * 0.45);
     postHighPass.setCutoffFrequency (highPassHz < 20.0f ? 20.0f : juce::jmin (highPassHz, limit));
@@ -88,7 +90,10 @@ void PostFilterStage::process (const juce::dsp::AudioBlock<float>& block) noexce
         const auto length = juce::jmin (subBlockSize, numSamples - start);
         hpfCutoff.skip ((int) length);
         lpfCutoff.skip ((int) length);
-        setCutoffs (hpfCutoff.getCurrentValue(), lpfCutoff.getCurrentValue());
+        // Held cutoffs keep their coefficients: their tan is most of a small block's cost here.
+        const auto highPassHz = hpfCutoff.getCurrentValue(), lowPassHz = lpfCutoff.getCurrentValue();
+        if (highPassHz != appliedHighPassHz || lowPassHz != appliedLowPassHz)
+            setCutoffs (highPassHz, lowPassHz);
         processSubBlock (block.getSubBlock (start, length));
     }
 }
@@ -104,9 +109,11 @@ void PostFilterStage::processSubBlock (juce::dsp::AudioBlock<float> subBlock) no
         filter->snapToZero();
     }
 
+    // The ramp in a local, which the samples written cannot alias.
+    auto gainRamp = outputGain;
     for (size_t i = 0; i < subBlock.getNumSamples(); ++i)
     {
-        const auto gain = outputGain.getNextValue();
+        const auto gain = gainRamp.getNextValue();
         for (size_t ch = 0; ch < subBlock.getNumChannels(); ++ch)
         {
             auto& sample = subBlock.getChannelPointer (ch)[i];
@@ -114,5 +121,6 @@ void PostFilterStage::processSubBlock (juce::dsp::AudioBlock<float> subBlock) no
             sample = std::isfinite (y) ? y : 0.0f;
         }
     }
+    outputGain = gainRamp;
 }
 } // namespace amp_dsp

@@ -37,6 +37,7 @@ private:
     double sampleRate = 48000.0;
     float highPassFrequency = 80.0f;
     float lowPassFrequency = 12000.0f;
+    float appliedHighPassHz = 0.0f, appliedLowPassHz = 0.0f; // as last given to setCutoffs
     float outputDb = 0.0f;
     juce::dsp::StateVariableTPTFilter<float> dcBlocker;
     juce::dsp::StateVariableTPTFilter<float> postHighPass;

@@ -100,6 +100,8 @@ void CleanChannel::run (const Lanes<numLanes>& channels, const std::array<float*
                         FrameSource& frameSource) noexcept
 {
     using HighPass = wdf::WdfRcHighPass::Wave;
+    using ToneStack = wdf::WdfPassiveToneStack::Network;
+    using ToneStackPots = wdf::WdfPassiveToneStack::Positions;
 
     // The circuit as it runs, in three sections, each a recursion with feed-forward parts
     // after it; section k works on the chunk k behind the newest, so that the three
@@ -123,20 +125,17 @@ void CleanChannel::run (const Lanes<numLanes>& channels, const std::array<float*
 
         if (auto* chunk = chunks[0])
         {
-            // The tone stack takes its pot positions after the first stage; that stage does not read them.
-            std::array<wdf::WdfPassiveToneStack::Positions, chunkLength> positions;
+            // The tone stack at the frame's pots, then, in a loop of its own (in one loop with the
+            // tone stack it ran about 3 % slower), the second stage's input: the volume and the
+            // bright path.
+            auto toneStacks = lanesOf<ToneStack> (each (channels, &CleanChannel::toneStack));
             for (size_t n = 0; n < chunk->length; ++n)
-                positions[n] = { std::clamp (chunk->frames[n].bass, 0.0, 1.0), 0.5,
-                                 std::clamp (chunk->frames[n].treble, 0.0, 1.0) };
-            for (auto* lane : chunk->lanes())
-                for (size_t n = 0; n < chunk->length; ++n)
-                    lane[n] = finiteOrZero (lane[n]);
-            std::array<const wdf::WdfPassiveToneStack::Positions*, numLanes> eachPositions;
-            eachPositions.fill (positions.data());
-            wdf::WdfPassiveToneStack::run (each (channels, &CleanChannel::toneStack), chunk->lanes(), chunk->length,
-                                           eachPositions);
-
-            // The second stage's input: the volume and the bright path.
+            {
+                const auto& frame = chunk->frames[n];
+                chunk->set (n, toneStacks (finiteOrZero (chunk->at (n)),
+                                           ToneStackPots { std::clamp (frame.bass, 0.0, 1.0), 0.5,
+                                                           std::clamp (frame.treble, 0.0, 1.0) }));
+            }
             auto bright = lanesOf<HighPass> (each (channels, &CleanChannel::brightHighPass));
             for (size_t n = 0; n < chunk->length; ++n)
             {
@@ -147,9 +146,7 @@ void CleanChannel::run (const Lanes<numLanes>& channels, const std::array<float*
         }
 
         if (auto* chunk = chunks[1])
-        {
             mixSpringTankAndTremolo (channels, *chunk);
-        }
 
         if (auto* chunk = chunks[2])
         {

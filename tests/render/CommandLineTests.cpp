@@ -29,6 +29,7 @@ const Tool tools[] = {
     { "state-bench", VELMORA_STATE_BENCH_EXE, { "0" }, "RUNS takes a whole number from 1 to 10000, not '0'" },
     { "tuner-bench", VELMORA_TUNER_BENCH_EXE, { "1.5" }, "RUNS takes a whole number from 1 to 10000, not '1.5'" },
     { "cabinet-bench", VELMORA_CABINET_BENCH_EXE, { "64" }, "unexpected argument '64'" },
+    { "block-cost", VELMORA_BLOCK_COST_EXE, { "--layout", "quad" }, "--layout takes mono or stereo, not 'quad'" },
 #endif
 };
 
@@ -133,6 +134,9 @@ TEST (BenchmarkCommandLine, RefusesCountsOutsideTheirRangesAndStrayArguments)
         { "preset-bench", VELMORA_PRESET_BENCH_EXE, { "-3" }, "not '-3'" },
         { "preset-bench", VELMORA_PRESET_BENCH_EXE, { "99999999999" }, "not '99999999999'" },
         { "preset-bench", VELMORA_PRESET_BENCH_EXE, { "9", "9" }, "unexpected argument '9'" },
+        { "plugin-table", VELMORA_PLUGIN_TABLE_EXE, { "--rows", "48000 mono 64 2x IIR", "--rows", "96000" },
+          "--rows '96000' matches no row" },
+        { "block-cost", VELMORA_BLOCK_COST_EXE, { "--oversampling", "6" }, "--oversampling takes a whole number from 0 to 5, not '6'" },
     };
     for (const auto& refusal : refusals)
     {

@@ -75,22 +75,59 @@ void DualIRLoader::process (const juce::dsp::AudioBlock<float>& block)
         noAudioSinceReset = false;
 
         dryHistory.write (dry);
-
-        for (size_t i = 0; i < m; ++i)
-        {
-            const auto e = blendRamp.getNextValue();
-            const auto p = phaseBRamp.getNextValue();
-            const auto w = wetRamp.getNextValue();
-
-            for (size_t ch = 0; ch < n; ++ch)
-            {
-                const auto a = slots[0].wetBuffer.getSample ((int) ch, (int) i);
-                const auto b = slots[1].wetBuffer.getSample ((int) ch, (int) i);
-                const auto y = ((p * e) * b + (1.0f - e) * a) * w + (1.0f - w) * dry.getSample ((int) ch, (int) i);
-                chunk.setSample ((int) ch, (int) i, isNonFinite (y) ? 0.0f : y);
-            }
-        }
+        mixSlotsInto (chunk, dry);
     }
+}
+
+void DualIRLoader::mixSlotsInto (const juce::dsp::AudioBlock<float>& chunk, const juce::dsp::AudioBlock<float>& dry) noexcept
+{
+    // Ramps and channel pointers in locals: the samples written could alias them, which would
+    // load them all again for every sample.
+    auto blend = blendRamp, phaseB = phaseBRamp, wet = wetRamp;
+    const auto n = juce::jmin (chunk.getNumChannels(), (size_t) 2);
+    const float* wetA[2] = {};
+    const float* wetB[2] = {};
+    const float* drySamples[2] = {};
+    float* out[2] = {};
+    for (size_t ch = 0; ch < n; ++ch)
+    {
+        wetA[ch] = slots[0].wetBuffer.getReadPointer ((int) ch);
+        wetB[ch] = slots[1].wetBuffer.getReadPointer ((int) ch);
+        drySamples[ch] = dry.getChannelPointer (ch);
+        out[ch] = chunk.getChannelPointer (ch);
+    }
+
+    const auto mixSample = [&] (size_t i, float e, float p, float w)
+    {
+        for (size_t ch = 0; ch < n; ++ch)
+        {
+            const auto a = wetA[ch][i];
+            const auto b = wetB[ch][i];
+            const auto y = ((p * e) * b + (1.0f - e) * a) * w + (1.0f - w) * drySamples[ch][i];
+            out[ch][i] = isNonFinite (y) ? 0.0f : y;
+        }
+    };
+
+    const auto numSamples = chunk.getNumSamples();
+    if (! blend.isSmoothing() && ! phaseB.isSmoothing() && ! wet.isSmoothing())
+    {
+        // Held ramps give their targets for every sample and stay as they are.
+        const auto e = blend.getTargetValue(), p = phaseB.getTargetValue(), w = wet.getTargetValue();
+        for (size_t i = 0; i < numSamples; ++i)
+            mixSample (i, e, p, w);
+        return;
+    }
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const auto e = blend.getNextValue();
+        const auto p = phaseB.getNextValue();
+        const auto w = wet.getNextValue();
+        mixSample (i, e, p, w);
+    }
+    blendRamp = blend;
+    phaseBRamp = phaseB;
+    wetRamp = wet;
 }
 
 void DualIRLoader::runEngine (SlotState& slot, int engineIndex, const juce::dsp::AudioBlock<const float>& dry,

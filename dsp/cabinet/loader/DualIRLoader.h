@@ -197,6 +197,8 @@ private:
     static IRRequest rebuildOfCurrentSource (const SlotState& slot);
 
     void processSlot (SlotState& slot, const juce::dsp::AudioBlock<float>& dry);
+    /** Writes the blend of both slots' wet signals, B's phase and the bypass into `chunk`. */
+    void mixSlotsInto (const juce::dsp::AudioBlock<float>& chunk, const juce::dsp::AudioBlock<float>& dry) noexcept;
     static void claimReadyEngine (SlotState& slot, bool beforeAnyAudio);
     void finishCrossfade (SlotState& slot);
     void runEngine (SlotState& slot, int engineIndex, const juce::dsp::AudioBlock<const float>& dry,
