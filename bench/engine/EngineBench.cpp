@@ -15,6 +15,7 @@
 #include "dsp/engine/CleanCircuitValues.h"
 #include "dsp/engine/OpticalTremolo.h"
 #include "dsp/engine/SpringReverb.h"
+#include "dsp/engine/StageLanes.h"
 #include "dsp/wdf/WdfPassiveToneStack.h"
 #include "dsp/wdf/WdfPowerStage.h"
 #include "dsp/wdf/WdfRcHighPass.h"
@@ -149,10 +150,13 @@ void benchStages (int factor)
     wdf::WdfPassiveToneStack toneStack;
     timeStage ("tone stack", [&] { toneStack.prepare (rate); }, [&]
     {
-        std::array<wdf::WdfPassiveToneStack::Positions, 32> positions;
-        positions.fill ({ 0.5, 0.5, 0.55 });
-        std::copy (a.begin(), a.end(), b.begin());
-        runInChunks (length, [&] (size_t start, size_t n) { wdf::WdfPassiveToneStack::run<1> ({ &toneStack }, { b.data() + start }, n, { positions.data() }); });
+        constexpr wdf::WdfPassiveToneStack::Positions positions { 0.5, 0.5, 0.55 };
+        runInChunks (length, [&] (size_t start, size_t n)
+        {
+            StageLanes<wdf::WdfPassiveToneStack::Network, double> network (toneStack);
+            for (size_t i = start; i < start + n; ++i)
+                b[i] = network (a[i], positions);
+        });
     });
 
     wdf::WdfRcHighPass bright;

@@ -16,6 +16,13 @@ namespace amp_dsp
 using math::finiteOrZero;
 using math::fromEachLane;
 
+/** The lengths of the chunks given (0 for none). */
+template <typename... Chunk>
+std::array<size_t, sizeof...(Chunk)> lengthsOf (const Chunk*... chunks) noexcept
+{
+    return { (chunks != nullptr ? chunks->length : size_t { 0 })... };
+}
+
 /** One chunk of frames of the channels run, on its way through the circuit's sections. */
 template <size_t numLanes>
 struct CleanChannel::Chunk
@@ -93,12 +100,14 @@ void CleanChannel::run (const Lanes<numLanes>& channels, const std::array<float*
                         FrameSource& frameSource) noexcept
 {
     using HighPass = wdf::WdfRcHighPass::Wave;
+    using ToneStack = wdf::WdfPassiveToneStack::Network;
+    using ToneStackPots = wdf::WdfPassiveToneStack::Positions;
 
     // The circuit as it runs, in three sections, each a recursion with feed-forward parts
     // after it; section k works on the chunk k behind the newest, so that the three
     // recursions share one loop (runRecursions):
-    //   1. in -> preampA (grid, then plates) -> toneStack -> volume and bright path
-    //   2. preampB (grid, then plates at the tremolo's headroom) -> spring tank, mixed in
+    //   1. in -> preampA (grid, then plate) -> toneStack -> volume and bright path
+    //   2. preampB (grid, then plate at the tremolo's headroom) -> spring tank, mixed in
     //      -> tremolo level
     //   3. powerStage (its feedback loop) -> outputHighPass -> out
     const auto enter = [&] (Chunk<numLanes>& chunk)
@@ -112,27 +121,21 @@ void CleanChannel::run (const Lanes<numLanes>& channels, const std::array<float*
     runInSkewedChunks<Chunk<numLanes>, 3> (numFrames, chunkLength, enter, [&] (const std::array<Chunk<numLanes>*, 3>& chunks)
     {
         runRecursions (channels, chunks[0], chunks[1], chunks[2]);
+        runPlates (channels, chunks[0], chunks[1]);
 
         if (auto* chunk = chunks[0])
         {
-            constexpr double fullHeadroom = 1.0;
-            wdf::WdfTriodeStage::runPlates (each (channels, &CleanChannel::preampA), chunk->lanes(), chunk->length,
-                                            &fullHeadroom, 0);
-
-            // The tone stack takes its pot positions after the first stage; that stage does not read them.
-            std::array<wdf::WdfPassiveToneStack::Positions, chunkLength> positions;
+            // The tone stack at the frame's pots, then, in a loop of its own (in one loop with the
+            // tone stack it ran about 3 % slower), the second stage's input: the volume and the
+            // bright path.
+            auto toneStacks = lanesOf<ToneStack> (each (channels, &CleanChannel::toneStack));
             for (size_t n = 0; n < chunk->length; ++n)
-                positions[n] = { std::clamp (chunk->frames[n].bass, 0.0, 1.0), 0.5,
-                                 std::clamp (chunk->frames[n].treble, 0.0, 1.0) };
-            for (auto* lane : chunk->lanes())
-                for (size_t n = 0; n < chunk->length; ++n)
-                    lane[n] = finiteOrZero (lane[n]);
-            std::array<const wdf::WdfPassiveToneStack::Positions*, numLanes> eachPositions;
-            eachPositions.fill (positions.data());
-            wdf::WdfPassiveToneStack::run (each (channels, &CleanChannel::toneStack), chunk->lanes(), chunk->length,
-                                           eachPositions);
-
-            // The second stage's input: the volume and the bright path.
+            {
+                const auto& frame = chunk->frames[n];
+                chunk->set (n, toneStacks (finiteOrZero (chunk->at (n)),
+                                           ToneStackPots { std::clamp (frame.bass, 0.0, 1.0), 0.5,
+                                                           std::clamp (frame.treble, 0.0, 1.0) }));
+            }
             auto bright = lanesOf<HighPass> (each (channels, &CleanChannel::brightHighPass));
             for (size_t n = 0; n < chunk->length; ++n)
             {
@@ -143,14 +146,7 @@ void CleanChannel::run (const Lanes<numLanes>& channels, const std::array<float*
         }
 
         if (auto* chunk = chunks[1])
-        {
-            std::array<double, chunkLength> headrooms;
-            for (size_t n = 0; n < chunk->length; ++n)
-                headrooms[n] = chunk->frames[n].tremoloHeadroom;
-            wdf::WdfTriodeStage::runPlates (each (channels, &CleanChannel::preampB), chunk->lanes(), chunk->length,
-                                            headrooms.data(), 1);
             mixSpringTankAndTremolo (channels, *chunk);
-        }
 
         if (auto* chunk = chunks[2])
         {
@@ -171,30 +167,32 @@ void CleanChannel::runRecursions (const Lanes<numLanes>& channels, Chunk<numLane
 {
     using Grid = wdf::WdfTriodeStage::Grid;
     using PowerLoop = wdf::WdfPowerStage::Loop;
-    const auto lengthOf = [] (const Chunk<numLanes>* chunk) { return chunk != nullptr ? chunk->length : size_t { 0 }; };
-    const std::array<size_t, 3> lengths { lengthOf (first), lengthOf (second), lengthOf (third) };
+    const auto lengths = lengthsOf (first, second, third);
 
     if constexpr (numLanes == 2)
     {
         // Each stage of the two channels side by side in two lanes.
         auto firstGrids = lanesOf<Grid> (each (channels, &CleanChannel::preampA));
         auto secondGrids = lanesOf<Grid> (each (channels, &CleanChannel::preampB));
-        const auto firstRun = [&] (size_t n) { throughLanes (firstGrids, first->samples[0][n], first->samples[1][n]); };
-        const auto secondRun = [&] (size_t n) { throughLanes (secondGrids, second->samples[0][n], second->samples[1][n]); };
+        const auto firstRun = [&] (size_t n) VELMORA_FORCE_INLINE_LAMBDA
+        { throughLanes (firstGrids, first->samples[0][n], first->samples[1][n]); };
+        const auto secondRun = [&] (size_t n) VELMORA_FORCE_INLINE_LAMBDA
+        { throughLanes (secondGrids, second->samples[0][n], second->samples[1][n]); };
         auto& left = channels[0]->powerStage;
         auto& right = channels[1]->powerStage;
         if (PowerLoop::canShareLanes (left, right))
         {
             StageLanes<PowerLoop, math::Lanes2> powerStages (left, right);
-            runInterleaved (lengths, firstRun, secondRun,
-                            [&] (size_t n) { throughLanes (powerStages, third->samples[0][n], third->samples[1][n]); });
+            runInterleaved (lengths, firstRun, secondRun, [&] (size_t n) VELMORA_FORCE_INLINE_LAMBDA
+                            { throughLanes (powerStages, third->samples[0][n], third->samples[1][n]); });
         }
         else
         {
             StageLanes<PowerLoop, double> leftLoop (left), rightLoop (right);
-            runInterleaved ({ lengths[0], lengths[1], lengths[2], lengths[2] }, firstRun, secondRun,
-                            [&] (size_t n) { third->samples[0][n] = leftLoop (third->samples[0][n]); },
-                            [&] (size_t n) { third->samples[1][n] = rightLoop (third->samples[1][n]); });
+            runInterleaved (
+                { lengths[0], lengths[1], lengths[2], lengths[2] }, firstRun, secondRun,
+                [&] (size_t n) VELMORA_FORCE_INLINE_LAMBDA { third->samples[0][n] = leftLoop (third->samples[0][n]); },
+                [&] (size_t n) VELMORA_FORCE_INLINE_LAMBDA { third->samples[1][n] = rightLoop (third->samples[1][n]); });
         }
     }
     else
@@ -206,9 +204,11 @@ void CleanChannel::runRecursions (const Lanes<numLanes>& channels, Chunk<numLane
         {
             StageLanes<Grid, math::Lanes2> grids (channel.preampA, channel.preampB);
             StageLanes<PowerLoop, double> powerLoop (channel.powerStage);
-            runInterleaved ({ together, lengths[2] },
-                            [&] (size_t n) { throughLanes (grids, first->samples[0][n], second->samples[0][n]); },
-                            [&] (size_t n) { third->samples[0][n] = powerLoop (third->samples[0][n]); });
+            runInterleaved (
+                { together, lengths[2] },
+                [&] (size_t n) VELMORA_FORCE_INLINE_LAMBDA
+                { throughLanes (grids, first->samples[0][n], second->samples[0][n]); },
+                [&] (size_t n) VELMORA_FORCE_INLINE_LAMBDA { third->samples[0][n] = powerLoop (third->samples[0][n]); });
         }
         for (auto [stage, chunk, length] : { std::tuple { &channel.preampA, first, lengths[0] },
                                              std::tuple { &channel.preampB, second, lengths[1] } })
@@ -216,6 +216,53 @@ void CleanChannel::runRecursions (const Lanes<numLanes>& channels, Chunk<numLane
             StageLanes<Grid, double> grid (*stage);
             for (size_t n = together; n < length; ++n)
                 chunk->samples[0][n] = grid (chunk->samples[0][n]);
+        }
+    }
+}
+
+template <size_t numLanes>
+void CleanChannel::runPlates (const Lanes<numLanes>& channels, Chunk<numLanes>* first, Chunk<numLanes>* second) noexcept
+{
+    using Plate = wdf::WdfTriodeStage::Plate;
+    const auto lengths = lengthsOf (first, second);
+    constexpr double fullHeadroom = 1.0; // the first stage is not under the tremolo
+    const auto tremoloHeadroom = [second] (size_t n) { return second->frames[n].tremoloHeadroom; };
+
+    if constexpr (numLanes == 2)
+    {
+        // Each stage of the two channels side by side in two lanes.
+        auto firstPlates = lanesOf<Plate> (each (channels, &CleanChannel::preampA));
+        auto secondPlates = lanesOf<Plate> (each (channels, &CleanChannel::preampB));
+        runInterleaved (
+            lengths,
+            [&] (size_t n) VELMORA_FORCE_INLINE_LAMBDA
+            { throughLanes (firstPlates, first->samples[0][n], first->samples[1][n], math::lanes2 (fullHeadroom)); },
+            [&] (size_t n) VELMORA_FORCE_INLINE_LAMBDA {
+                throughLanes (secondPlates, second->samples[0][n], second->samples[1][n],
+                              math::lanes2 (tremoloHeadroom (n)));
+            });
+    }
+    else
+    {
+        // One channel: its two stages side by side in two lanes as far as both chunks go,
+        // then each alone.
+        auto& channel = *channels[0];
+        const auto together = std::min (lengths[0], lengths[1]);
+        {
+            StageLanes<Plate, math::Lanes2> plates (channel.preampA, channel.preampB);
+            for (size_t n = 0; n < together; ++n)
+                throughLanes (plates, first->samples[0][n], second->samples[0][n],
+                              math::lanes2 (fullHeadroom, tremoloHeadroom (n)));
+        }
+        {
+            StageLanes<Plate, double> plate (channel.preampA);
+            for (size_t n = together; n < lengths[0]; ++n)
+                first->samples[0][n] = plate (first->samples[0][n], fullHeadroom);
+        }
+        {
+            StageLanes<Plate, double> plate (channel.preampB);
+            for (size_t n = together; n < lengths[1]; ++n)
+                second->samples[0][n] = plate (second->samples[0][n], tremoloHeadroom (n));
         }
     }
 }

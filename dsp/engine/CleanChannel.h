@@ -63,10 +63,16 @@ private:
     static void run (const Lanes<numLanes>& channels, const std::array<float*, numLanes>& io, size_t numFrames,
                      FrameSource& frameSource) noexcept;
 
-    /** The three recursions of the circuit in one loop, each over its own section's chunk. */
+    /** The three recursions of the circuit in one loop, each over its own section's chunk:
+        the two triodes' grid networks and the power stage's feedback loop. */
     template <size_t numLanes>
     static void runRecursions (const Lanes<numLanes>& channels, Chunk<numLanes>* first, Chunk<numLanes>* second,
                                Chunk<numLanes>* third) noexcept;
+
+    /** The two triodes' plate curves, each over its grid network's chunk: the first stage's
+        at full headroom, the second's at the tremolo's. */
+    template <size_t numLanes>
+    static void runPlates (const Lanes<numLanes>& channels, Chunk<numLanes>* first, Chunk<numLanes>* second) noexcept;
 
     /** The spring tank on the frames above the freeze level (standing still on the rest),
         its return mixed into the dry signal, and the tremolo's level. */

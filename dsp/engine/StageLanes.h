@@ -79,11 +79,12 @@ StageLanes<Part, math::SampleOf<numStages>> lanesOf (const std::array<Stage*, nu
         return StageLanes<Part, math::Lanes2> (*stages[0], *stages[1]);
 }
 
-/** A sample of two lanes from two runs' samples x and y, through a step, and back. */
-template <typename Step>
-VELMORA_FORCE_INLINE void throughLanes (Step& step, double& x, double& y) noexcept
+/** A sample of two lanes from two runs' samples x and y, through a step (with any further
+    arguments), and back. */
+template <typename Step, typename... Extra>
+VELMORA_FORCE_INLINE void throughLanes (Step& step, double& x, double& y, Extra... extra) noexcept
 {
-    const auto both = step (math::lanes2 (x, y));
+    const auto both = step (math::lanes2 (x, y), extra...);
     x = both[0];
     y = both[1];
 }

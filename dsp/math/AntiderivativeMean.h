@@ -45,7 +45,7 @@ struct StepMeanState
 /** The mean of curve over the step from state.previousInput to input, given the
     antiderivative there; moves the state on to input. */
 template <typename Sample, typename Curve>
-inline Sample nextStepMean (StepMeanState<Sample>& state, Sample input, Sample antiderivative, const Curve& curve) noexcept
+VELMORA_FORCE_INLINE Sample nextStepMean (StepMeanState<Sample>& state, Sample input, Sample antiderivative, const Curve& curve) noexcept
 {
     using std::abs;
     using math::abs;
@@ -59,20 +59,6 @@ inline Sample nextStepMean (StepMeanState<Sample>& state, Sample input, Sample a
         mean = close ? curve (0.5 * (input + state.previousInput)) : mean;
     state = { input, antiderivative };
     return mean;
-}
-
-/** nextStepMean of two successive inputs of one curve, in two lanes: their antiderivatives do
-    not depend on one another, so they are taken side by side. Bit for bit two scalar calls. */
-template <typename Antiderivative, typename Curve>
-inline Lanes2 nextTwoStepMeans (StepMeanState<double>& state, Lanes2 inputs, const Antiderivative& antiderivativeOf,
-                                const Curve& curve) noexcept
-{
-    const auto antiderivatives = antiderivativeOf (inputs);
-    StepMeanState<Lanes2> steps { lanes2 (state.previousInput, inputs[0]),
-                                  lanes2 (state.previousAntiderivative, antiderivatives[0]) };
-    const auto means = nextStepMean (steps, inputs, antiderivatives, curve);
-    state = { inputs[1], antiderivatives[1] };
-    return means;
 }
 
 /** The mean of tanh over each step of its input, sample by sample. */

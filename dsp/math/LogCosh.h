@@ -30,7 +30,7 @@ double of (double x) noexcept;
 } // namespace log_cosh
 
 template <typename Sample>
-inline Sample logCosh (Sample x) noexcept
+VELMORA_FORCE_INLINE Sample logCosh (Sample x) noexcept
 {
     using std::abs;
     using math::abs;

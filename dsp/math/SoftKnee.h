@@ -128,7 +128,7 @@ double antiderivative (double t) noexcept;
 
 /** G(t), t >= 0 (see soft_knee). */
 template <typename Sample>
-inline Sample softKneeAntiderivative (Sample t) noexcept
+VELMORA_FORCE_INLINE Sample softKneeAntiderivative (Sample t) noexcept
 {
     using namespace soft_knee;
     if (allLanes (t < seriesEnd))

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
+#include <tuple>
+#include <type_traits>
 
 #include "dsp/math/AntiderivativeMean.h"
+#include "dsp/math/CompilerAttributes.h"
 #include "dsp/math/FastExpLog.h"
 #include "dsp/math/FastTanh.h"
+#include "dsp/math/LaneTransfer.h"
 #include "dsp/math/SoftKnee.h"
 
 namespace amp_dsp::wdf
@@ -19,20 +24,30 @@ namespace amp_dsp::wdf
     curve's mean over each step of its drive instead (first-order antiderivative
     anti-aliasing, see AntiderivativeMean.h), from the curve's antiderivative: ln cosh on
     the rising branch, the soft knee's (SoftKnee.h) on the falling one. */
+template <typename Sample = double>
 struct TriodeTransferCurve
 {
-    double positiveLimit; // P
-    double negativeLimit; // N
-    double drive;
-    double restOffset; // P tanh(drive * bias / P)
-    double risingAntiderivativeScale = 0.0;  // -P^2 / drive
-    double fallingAntiderivativeScale = 0.0; // -N^2 / (0.85 drive)
+    // Sample double for one stage's curve, two lanes for two curves side by side (each lane
+    // its own stage's values and headroom); each lane gives exactly the scalar curve's bits.
+    Sample positiveLimit {}; // P
+    Sample negativeLimit {}; // N
+    Sample drive {};
+    Sample restOffset {}; // P tanh(drive * bias / P)
+    Sample risingAntiderivativeScale {};  // -P^2 / drive
+    Sample fallingAntiderivativeScale {}; // -N^2 / (0.85 drive)
     // The branches' inputs as products, so that no sample waits on a division for them.
-    double risingInputScale = 0.0;  // drive / P
-    double fallingInputScale = 0.0; // 0.85 drive / N
+    Sample risingInputScale {};  // drive / P
+    Sample fallingInputScale {}; // 0.85 drive / N
 
-    static TriodeTransferCurve make (double headroom, double positiveSwing, double negativeSwing,
-                                     double drive, double bias) noexcept
+    template <typename Self>
+    static auto tie (Self& s) noexcept
+    {
+        return std::tie (s.positiveLimit, s.negativeLimit, s.drive, s.restOffset, s.risingAntiderivativeScale,
+                         s.fallingAntiderivativeScale, s.risingInputScale, s.fallingInputScale);
+    }
+
+    static TriodeTransferCurve make (Sample headroom, Sample positiveSwing, Sample negativeSwing, Sample drive,
+                                     Sample bias) noexcept
     {
         const auto p = headroom * positiveSwing;
         const auto n = headroom * negativeSwing;
@@ -41,79 +56,62 @@ struct TriodeTransferCurve
                  risingScale, fallingSlope * drive / n };
     }
 
-    // Forced inline: it sits in the hot loop of both triode lanes, and as a call it costs a
-    // visible share of the stage.
-    VELMORA_FORCE_INLINE double operator() (double u) const noexcept
-    {
-        return (u >= 0.0 ? rising (u) : falling (u)) + restOffset;
-    }
-
-    /** Both lanes at once where they lie on the same side of 0, else lane by lane; each
-        lane is bit for bit the scalar result. */
-    math::Lanes2 operator() (math::Lanes2 u) const noexcept { return shape (u) + restOffset; }
+    VELMORA_FORCE_INLINE Sample operator() (Sample u) const noexcept { return shape (u) + restOffset; }
 
     /** The curve less its rest offset. */
-    template <typename Sample>
-    Sample shape (Sample u) const noexcept
+    VELMORA_FORCE_INLINE Sample shape (Sample u) const noexcept
     {
-        return bySide (u, [this] (auto x) { return this->rising (x); }, [this] (auto x) { return this->falling (x); });
+        return bySide (
+            u, [] (const auto& curve, auto x) VELMORA_FORCE_INLINE_LAMBDA { return curve.rising (x); },
+            [] (const auto& curve, auto x) VELMORA_FORCE_INLINE_LAMBDA { return curve.falling (x); });
     }
 
     /** The integral of shape from 0 to u. */
-    template <typename Sample>
-    Sample antiderivative (Sample u) const noexcept
+    VELMORA_FORCE_INLINE Sample antiderivative (Sample u) const noexcept
     {
         return bySide (
-            u, [this] (auto x) { return risingAntiderivativeScale * math::logCosh (risingInputScale * x); },
-            [this] (auto x) { return fallingAntiderivativeScale * math::softKneeAntiderivative (fallingKneeInput (x)); });
+            u,
+            [] (const auto& curve, auto x) VELMORA_FORCE_INLINE_LAMBDA
+            { return curve.risingAntiderivativeScale * math::logCosh (curve.risingInputScale * x); },
+            [] (const auto& curve, auto x) VELMORA_FORCE_INLINE_LAMBDA
+            { return curve.fallingAntiderivativeScale * math::softKneeAntiderivative (curve.fallingKneeInput (x)); });
     }
 
     /** The curve's mean over the step from the state's drive to u; moves the state on to u. */
-    template <typename Sample>
-    Sample meanOverStep (math::StepMeanState<Sample>& state, Sample u) const noexcept
+    VELMORA_FORCE_INLINE Sample meanOverStep (math::StepMeanState<Sample>& state, Sample u) const noexcept
     {
         return math::nextStepMean (state, u, antiderivative (u), [this] (auto x) { return this->shape (x); }) + restOffset;
-    }
-
-    /** meanOverStep of two successive drives u[0] and u[1]. */
-    math::Lanes2 meanOverTwoSteps (math::StepMeanState<double>& state, math::Lanes2 u) const noexcept
-    {
-        return math::nextTwoStepMeans (
-                   state, u, [this] (auto x) { return this->antiderivative (x); }, [this] (auto x) { return this->shape (x); })
-               + restOffset;
-    }
-
-    bool operator== (const TriodeTransferCurve& other) const noexcept
-    {
-        return positiveLimit == other.positiveLimit && negativeLimit == other.negativeLimit && drive == other.drive
-               && restOffset == other.restOffset;
     }
 
 private:
     static constexpr double fallingSlope = 0.85;
 
-    /** risingPart on the rising branch (u >= 0), fallingPart on the falling one. */
-    template <typename Sample, typename Rising, typename Falling>
-    static Sample bySide (Sample u, const Rising& risingPart, const Falling& fallingPart) noexcept
+    /** rising (curve, u) on the rising branch (u >= 0), falling (curve, u) on the falling
+        one: both lanes through one form where they lie on the same side, else both forms
+        in both lanes and each lane's own taken (the other form's result, possibly not a
+        number, is dropped). */
+    template <typename Rising, typename Falling>
+    VELMORA_FORCE_INLINE Sample bySide (Sample u, const Rising& rising, const Falling& falling) const noexcept
     {
-        return math::byCondition (u >= 0.0, u, risingPart, fallingPart);
+        const auto up = u >= 0.0;
+        if constexpr (std::is_same_v<Sample, double>)
+            return up ? rising (*this, u) : falling (*this, u);
+        else
+        {
+            if (math::allLanes (up))
+                return rising (*this, u);
+            if (! math::anyLane (up))
+                return falling (*this, u);
+            return math::select (up, rising (*this, u), falling (*this, u));
+        }
     }
 
-    template <typename Sample>
-    Sample rising (Sample u) const noexcept
-    {
-        return -positiveLimit * math::fastTanh (risingInputScale * u);
-    }
+    VELMORA_FORCE_INLINE Sample rising (Sample u) const noexcept { return -positiveLimit * math::fastTanh (risingInputScale * u); }
 
     /** The soft knee's input t for a drive u below 0. */
-    template <typename Sample>
-    Sample fallingKneeInput (Sample u) const noexcept
-    {
-        return fallingInputScale * (-u);
-    }
+    VELMORA_FORCE_INLINE Sample fallingKneeInput (Sample u) const noexcept { return fallingInputScale * (-u); }
 
-    template <typename Sample>
-    Sample falling (Sample u) const noexcept
+    VELMORA_FORCE_INLINE Sample falling (Sample u) const noexcept
     {
         constexpr double knee = math::soft_knee::exponent;
         const auto t = fallingKneeInput (u);

@@ -43,36 +43,18 @@ void WdfPassiveToneStack::setParams (const Params& newParams)
     needsUpdate = true;
 }
 
-void WdfPassiveToneStack::setPositions (double bass, double mid, double treble) noexcept
-{
-    constexpr double threshold = 1.0e-5;
-    if (std::abs (bass - bassPosition) > threshold || std::abs (mid - midPosition) > threshold
-        || std::abs (treble - treblePosition) > threshold)
-    {
-        bassPosition = bass;
-        midPosition = mid;
-        treblePosition = treble;
-        needsUpdate = true;
-    }
-}
-
 double WdfPassiveToneStack::getBassPotResistance() const noexcept
 {
     return std::max (taperedBass (bassPosition, params.bassLogTaper) * params.bassPot + 100.0, 100.0);
 }
 
-void WdfPassiveToneStack::followPositions (const WdfPassiveToneStack* sibling) noexcept
+void WdfPassiveToneStack::solveMovedPositions (const WdfPassiveToneStack* sibling) noexcept
 {
-    if (samplesSinceSolve < solveInterval)
-        ++samplesSinceSolve;
-    else if (needsUpdate)
-    {
-        // A sibling solved for this very circuit and these positions lends its matrix.
-        if (sibling != nullptr && ! sibling->needsUpdate && scattersLike (*sibling))
-            takeScatteringFrom (*sibling);
-        else
-            updateScattering();
-    }
+    // A sibling solved for this very circuit and these positions lends its matrix.
+    if (sibling != nullptr && ! sibling->needsUpdate && scattersLike (*sibling))
+        takeScatteringFrom (*sibling);
+    else
+        updateScattering();
 }
 
 void WdfPassiveToneStack::updateScattering() noexcept
@@ -164,6 +146,7 @@ void WdfPassiveToneStack::reset() noexcept
     bassCapacitor.reset();
     midCapacitor.reset();
     source.setVoltage (0.0);
+    waves = {};
 }
 
 bool WdfPassiveToneStack::scattersLike (const WdfPassiveToneStack& other) const noexcept
@@ -192,56 +175,16 @@ double WdfPassiveToneStack::processSample (double input) noexcept
 {
     followPositions();
 
+    // The capacitors hold the stack's waves for this one evaluation through the elements.
+    trebleCapacitor.incident (waves.treble);
+    bassCapacitor.incident (waves.bass);
+    midCapacitor.incident (waves.mid);
     source.setVoltage (input);
     root.compute();
+    waves = { trebleCapacitor.reflected(), bassCapacitor.reflected(), midCapacitor.reflected() };
 
     const auto& a = root.getIncidentWaves();
     return outputFrom ([this] (size_t q) { return outputWeights[q]; }, [&a] (size_t q) { return a[q]; },
                        params.makeupGain);
 }
-
-template <size_t numStacks>
-void WdfPassiveToneStack::run (const std::array<WdfPassiveToneStack*, numStacks>& stacks,
-                               const std::array<double*, numStacks>& samples, size_t numSamples,
-                               const std::array<const Positions*, numStacks>& positions) noexcept
-{
-    using Sample = math::SampleOf<numStacks>;
-    const auto each = [&stacks] (auto&& valueOf)
-    { return math::fromEachLane<numStacks> ([&] (size_t i) { return valueOf (*stacks[i]); }); };
-
-    // The root's evaluation (as processSample runs it through the elements) in closed form:
-    // the source reflects its voltage, each capacitor its stored wave, and each capacitor
-    // stores what the scattering sends it.
-    std::array<Sample, numPorts> a { Sample {}, each ([] (auto& s) { return s.trebleCapacitor.reflected(); }),
-                                     each ([] (auto& s) { return s.bassCapacitor.reflected(); }),
-                                     each ([] (auto& s) { return s.midCapacitor.reflected(); }) };
-    const auto makeup = each ([] (auto& s) { return s.params.makeupGain; });
-    for (size_t n = 0; n < numSamples; ++n)
-    {
-        for (size_t i = 0; i < numStacks; ++i)
-            stacks[i]->setPositions (positions[i][n].bass, positions[i][n].mid, positions[i][n].treble);
-        for (size_t i = 0; i < numStacks; ++i)
-            stacks[i]->followPositions (i == 0 ? nullptr : stacks[0]);
-
-        a[0] = math::fromEachLane<numStacks> ([&] (size_t i) { return samples[i][n]; });
-        const auto b = Root::scatter ([&] (size_t p, size_t q) { return each ([p, q] (auto& s) { return s.scattering[p][q]; }); },
-                                      a);
-        const auto out = outputFrom ([&] (size_t q) { return each ([q] (auto& s) { return s.outputWeights[q]; }); },
-                                     [&a] (size_t q) { return a[q]; }, makeup);
-        for (size_t i = 0; i < numStacks; ++i)
-            samples[i][n] = math::lane (out, i);
-        a = { Sample {}, b[1], b[2], b[3] };
-    }
-    for (size_t i = 0; i < numStacks; ++i)
-    {
-        stacks[i]->trebleCapacitor.incident (math::lane (a[1], i));
-        stacks[i]->bassCapacitor.incident (math::lane (a[2], i));
-        stacks[i]->midCapacitor.incident (math::lane (a[3], i));
-    }
-}
-
-template void WdfPassiveToneStack::run<1> (const std::array<WdfPassiveToneStack*, 1>&, const std::array<double*, 1>&,
-                                           size_t, const std::array<const Positions*, 1>&) noexcept;
-template void WdfPassiveToneStack::run<2> (const std::array<WdfPassiveToneStack*, 2>&, const std::array<double*, 2>&,
-                                           size_t, const std::array<const Positions*, 2>&) noexcept;
 } // namespace amp_dsp::wdf

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <tuple>
+#include <type_traits>
 
+#include "dsp/math/CompilerAttributes.h"
 #include "dsp/math/Lanes.h"
 
 #include "dsp/wdf/elements/WdfElements.h"
@@ -68,7 +72,18 @@ public:
     const Params& getParams() const noexcept { return params; }
 
     /** Stores new pot positions only when one moved by more than 1e-5. */
-    void setPositions (double bass, double mid, double treble) noexcept;
+    void setPositions (double bass, double mid, double treble) noexcept
+    {
+        constexpr double threshold = 1.0e-5;
+        if (std::abs (bass - bassPosition) > threshold || std::abs (mid - midPosition) > threshold
+            || std::abs (treble - treblePosition) > threshold)
+        {
+            bassPosition = bass;
+            midPosition = mid;
+            treblePosition = treble;
+            needsUpdate = true;
+        }
+    }
     /** True while the stored positions are not yet the ones the matrix was solved for. */
     bool needsScatteringUpdate() const noexcept { return needsUpdate; }
     void updateScattering() noexcept;
@@ -90,20 +105,30 @@ public:
         double bass, mid, treble;
     };
 
-    /** processSample over a span (in place) of one stack, or of two side by side in two
-        lanes, stack i's pots at positions[i][n] for sample n (stored as setPositions would):
-        the root's scattering in closed form, the capacitors' waves kept in registers for the
-        span; bit for bit what processSample gives through the elements. Where the second
-        stack's circuit and pot positions equal those the first's matrix is solved for, it
-        takes that matrix instead of solving the same network again. */
-    template <size_t numStacks>
-    static void run (const std::array<WdfPassiveToneStack*, numStacks>& stacks, const std::array<double*, numStacks>& samples,
-                     size_t numSamples, const std::array<const Positions*, numStacks>& positions) noexcept;
+    /** The network's per-sample step (input in, the made-up treble wiper voltage out, the pots
+        at the sample's positions), for a runner (StageLanes) that holds one stack's capacitor
+        waves or two stacks' side by side in two lanes: the root's scattering in closed form,
+        bit for bit what processSample gives through the elements. */
+    struct Network;
 
     /** Resistance of the bass pot (with its 100 ohm end) for the stored bass position. */
     double getBassPotResistance() const noexcept;
 
 private:
+    /** The capacitors' waves: the stack's whole signal state, one stack's (double) or two
+        side by side (two lanes), in the root's port order. */
+    template <typename Sample>
+    struct CapacitorWaves
+    {
+        Sample treble {}, bass {}, mid {};
+
+        template <typename Self>
+        static auto tie (Self& s) noexcept
+        {
+            return std::tie (s.treble, s.bass, s.mid);
+        }
+    };
+
     /** The made-up treble wiper voltage from the waves that reached the root: one stack
         (double) or two side by side (two lanes). */
     template <typename Sample, typename Weight, typename Incident>
@@ -115,8 +140,17 @@ private:
         return makeupGain * nodeVoltage;
     }
 
-    /** Solves the moved positions when the interval since the last solve has passed. */
-    void followPositions (const WdfPassiveToneStack* sibling = nullptr) noexcept;
+    /** Solves the moved positions when the interval since the last solve has passed. It and
+        setPositions are written here, not behind a call: a run's step follows the pots on
+        every sample, and a call there would take the waves out of their registers. */
+    void followPositions (const WdfPassiveToneStack* sibling = nullptr) noexcept
+    {
+        if (samplesSinceSolve < solveInterval)
+            ++samplesSinceSolve;
+        else if (needsUpdate)
+            solveMovedPositions (sibling);
+    }
+    void solveMovedPositions (const WdfPassiveToneStack* sibling) noexcept;
     bool scattersLike (const WdfPassiveToneStack& other) const noexcept;
     void takeScatteringFrom (const WdfPassiveToneStack& other) noexcept;
 
@@ -144,5 +178,69 @@ private:
 
     Root::Matrix scattering {};
     std::array<double, numPorts> outputWeights {};
+    CapacitorWaves<double> waves {};
+};
+
+struct WdfPassiveToneStack::Network
+{
+    using Stage = WdfPassiveToneStack;
+
+    template <typename Sample>
+    using State = CapacitorWaves<Sample>;
+
+    /** The step holds the stacks themselves, not a copy of their matrices: the pots may move
+        on any sample and a solve (at most once per solve interval) may fall anywhere in a
+        run, so each sample sets its positions on the stacks, lets them follow, and reads the
+        matrix they hold then. The schedule stays the stack's, and a runner need not split
+        its runs at solves; the matrix is read from memory either way. Where the second
+        stack's circuit and positions are those the first's matrix was just solved for, it
+        takes that matrix instead of solving the same network again. */
+    template <typename Sample>
+    struct Step
+    {
+        static constexpr size_t numLanes = std::is_same_v<Sample, double> ? 1 : 2;
+
+        std::array<WdfPassiveToneStack*, numLanes> stacks;
+        Sample makeupGain;
+
+        /** The pots at one Positions for every lane, or one per lane (stored as setPositions
+            would). */
+        template <typename... LanePositions>
+        VELMORA_FORCE_INLINE Sample operator() (State<Sample>& waves, Sample x, const LanePositions&... positions) const noexcept
+        {
+            static_assert (sizeof...(positions) == 1 || sizeof...(positions) == numLanes);
+            const std::array<Positions, sizeof...(positions)> lanePositions { positions... };
+            for (size_t i = 0; i < numLanes; ++i)
+            {
+                const auto& p = lanePositions[lanePositions.size() == 1 ? 0 : i];
+                stacks[i]->setPositions (p.bass, p.mid, p.treble);
+            }
+            for (size_t i = 0; i < numLanes; ++i)
+                stacks[i]->followPositions (i == 0 ? nullptr : stacks[0]);
+
+            const auto each = [this] (auto&& valueOf)
+            { return math::fromEachLane<numLanes> ([&] (size_t i) { return valueOf (*stacks[i]); }); };
+
+            // The root's evaluation (as processSample runs it through the elements) in closed
+            // form: the source reflects its voltage, each capacitor its stored wave, and each
+            // capacitor stores what the scattering sends it.
+            const std::array<Sample, numPorts> a { x, waves.treble, waves.bass, waves.mid };
+            const auto b = Root::scatter ([&] (size_t p, size_t q) { return each ([p, q] (auto& s) { return s.scattering[p][q]; }); },
+                                          a);
+            waves = { b[1], b[2], b[3] };
+            return outputFrom ([&] (size_t q) { return each ([q] (auto& s) { return s.outputWeights[q]; }); },
+                               [&a] (size_t q) { return a[q]; }, makeupGain);
+        }
+    };
+
+    static State<double>& stateOf (WdfPassiveToneStack& stack) noexcept { return stack.waves; }
+
+    /** The stacks are taken to follow their pots: a step is made from stacks a run may change. */
+    static Step<double> stepOf (WdfPassiveToneStack& stack) noexcept { return { { &stack }, stack.params.makeupGain }; }
+
+    static Step<math::Lanes2> stepOf (WdfPassiveToneStack& first, WdfPassiveToneStack& second) noexcept
+    {
+        return { { &first, &second }, math::lanes2 (first.params.makeupGain, second.params.makeupGain) };
+    }
 };
 } // namespace amp_dsp::wdf

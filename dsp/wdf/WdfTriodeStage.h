@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <tuple>
 
 #include "dsp/math/CompilerAttributes.h"
@@ -87,31 +88,16 @@ public:
     double processSample (double x, double headroom) noexcept;
 
     /** processSample over a span of samples (in place), sample n at the headroom
-        headrooms[n * headroomStride] (a stride of 0: one headroom for all). The grid
-        network runs first over the whole span: the only recursion through the diode. Then
-        the plate curves, whose samples do not depend on one another, two samples at a
-        time side by side. Each sample gives exactly what processSample would. */
+        headrooms[n * headroomStride] (a stride of 0: one headroom for all). */
     void process (double* samples, size_t numSamples, const double* headrooms, size_t headroomStride) noexcept;
 
-    /** The grid network's per-sample step (input in, drive into the plate curve out), for a
-        runner (StageLanes) that holds one stage's network or two side by side in two lanes:
-        any two stages, such as one channel's first and second, each lane with its own values.
-        runPlates takes the drives on. */
+    /** The stage's two per-sample steps, for a runner (StageLanes) that holds one stage's or
+        two side by side in two lanes: any two stages, such as one channel's first and second
+        or two channels' first, each lane with its own values. Grid takes the input to the
+        drive into the plate curve (the only recursion through the diode), Plate the drive
+        at a headroom to the stage's output. */
     struct Grid;
-
-    /** The plate curves and the coupling high-pass over a span, after Grid: drives in, outputs
-        out, sample n at headrooms[n * headroomStride], of one stage or of two at the same
-        headrooms. One stage takes two samples at a time side by side where they share a
-        headroom; two stages take a sample of each side by side where their curves match. */
-    template <size_t numStages>
-    static void runPlates (const std::array<WdfTriodeStage*, numStages>& stages, const std::array<double*, numStages>& samples,
-                           size_t numSamples, const double* headrooms, size_t headroomStride) noexcept
-    {
-        if constexpr (numStages == 1)
-            stages[0]->runPlatesAlone (samples[0], numSamples, headrooms, headroomStride);
-        else
-            runPlatesSideBySide (*stages[0], *stages[1], samples[0], samples[1], numSamples, headrooms, headroomStride);
-    }
+    struct Plate;
 
 private:
     using Source = wdft::ResistiveVoltageSourceT<double>;
@@ -126,18 +112,6 @@ private:
     /** Takes the grid network's recursion from the element tree, after any value change. */
     void updateGridRecursion() noexcept;
 
-    /** The grid network over a span: inputs in, drives into the plate curve out (in place). */
-    void runGridNetwork (double* samples, size_t numSamples) noexcept;
-    void runPlatesAlone (double* samples, size_t numSamples, const double* headrooms, size_t headroomStride) noexcept;
-    static void runPlatesSideBySide (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples,
-                                     double* secondSamples, size_t numSamples, const double* headrooms,
-                                     size_t headroomStride) noexcept;
-
-    /** Rebuilds the curve's limits when the headroom changed; step is where the curve's
-        mean stands. */
-    void followHeadroom (double headroom, math::StepMeanState<double>& step) noexcept;
-    /** The coupling high-pass after the plate curve. */
-    double plateOutput (double curveOutput, double& coupling) const noexcept;
     Params params;
     double sampleRate = 48000.0;
 
@@ -171,15 +145,30 @@ private:
     TriodeGridRecursion<double> gridRecursion {};
     GridState<double> gridState {};
 
-    // The shelf gives its coefficients (its wave is in gridState); a run over a span holds the
-    // coupling high-pass's wave in a local (a store through the span's pointer could reach a
-    // member) and puts it back at its end.
+    // The high-passes give their coefficients; their waves are in gridState and plateState.
     WdfRcHighPass shelfHighPass;
     WdfRcHighPass couplingHighPass;
 
-    TriodeTransferCurve curve {};
-    double curveHeadroom = -1.0; // the headroom `curve` was built for; -1: none yet
-    math::StepMeanState<double> curveStep {}; // the previous drive, for the curve's mean over each step
+    /** The plate side's state: the curve at its headroom, where the curve's mean over each
+        step stands (the previous drive), and the coupling high-pass's capacitor wave. The
+        curve changes only with the headroom, while the tremolo pulses. */
+    template <typename Sample>
+    struct PlateState
+    {
+        TriodeTransferCurve<Sample> curve {};
+        // The headroom asked for when `curve` was built; not a number (equal to none): none yet.
+        Sample curveHeadroom = Sample {} + std::numeric_limits<double>::quiet_NaN();
+        math::StepMeanState<Sample> step {};
+        Sample couplingWave {};
+
+        template <typename Self>
+        static auto tie (Self& s) noexcept
+        {
+            return std::tie (s.curve, s.curveHeadroom, s.step, s.couplingWave);
+        }
+    };
+
+    PlateState<double> plateState {};
 };
 
 struct WdfTriodeStage::Grid
@@ -220,6 +209,58 @@ struct WdfTriodeStage::Grid
     {
         const auto& p = stage.params;
         return { stage.gridRecursion, p.inputGain, p.bias, p.shelfMix, stage.shelfHighPass.shares() };
+    }
+
+    static Step<math::Lanes2> stepOf (const WdfTriodeStage& first, const WdfTriodeStage& second) noexcept
+    {
+        return math::joinedLanes<Step<math::Lanes2>> (stepOf (first), stepOf (second));
+    }
+};
+
+struct WdfTriodeStage::Plate
+{
+    using Stage = WdfTriodeStage;
+
+    template <typename Sample>
+    using State = PlateState<Sample>;
+
+    /** The curve's values (its limits follow the headroom) and the coupling high-pass. */
+    template <typename Sample>
+    struct Step
+    {
+        Sample positiveSwing, negativeSwing, drive, bias;
+        RcShares<true, Sample> coupling;
+
+        template <typename Self>
+        static auto tie (Self& s) noexcept
+        {
+            return std::tie (s.positiveSwing, s.negativeSwing, s.drive, s.bias, s.coupling);
+        }
+
+        /** The drive u in, at the headroom (held to Params::lowestHeadroom..highestHeadroom),
+            the stage's output out (non-finite gives 0): the curve's mean over the step to u,
+            then the coupling high-pass. */
+        VELMORA_FORCE_INLINE Sample operator() (State<Sample>& s, Sample u, Sample headroom) const noexcept
+        {
+            if (math::anyLane (headroom != s.curveHeadroom))
+            {
+                // A lane whose headroom stayed (or stayed beyond the same limit) gets its own
+                // curve again, and the same antiderivative: the same values give the same bits.
+                const auto limitedHeadroom = math::clamp (headroom, Params::lowestHeadroom, Params::highestHeadroom);
+                s.curve = TriodeTransferCurve<Sample>::make (limitedHeadroom, positiveSwing, negativeSwing, drive, bias);
+                s.curveHeadroom = headroom;
+                s.step.previousAntiderivative = s.curve.antiderivative (s.step.previousInput);
+            }
+            return math::finiteOrZero (coupling.processWith (s.curve.meanOverStep (s.step, u), s.couplingWave));
+        }
+    };
+
+    static State<double>& stateOf (WdfTriodeStage& stage) noexcept { return stage.plateState; }
+
+    static Step<double> stepOf (const WdfTriodeStage& stage) noexcept
+    {
+        const auto& p = stage.params;
+        return { p.positiveSwing, p.negativeSwing, p.drive, p.bias, stage.couplingHighPass.shares() };
     }
 
     static Step<math::Lanes2> stepOf (const WdfTriodeStage& first, const WdfTriodeStage& second) noexcept

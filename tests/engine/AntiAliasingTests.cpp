@@ -3,6 +3,7 @@
 // the scalar ones, and the engine's aliasing staying far below what the plain curves gave.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -152,8 +153,8 @@ TEST (SoftKnee, AntiderivativeNearZeroKeepsItsRelativeErrorInEveryOctave)
 }
 
 // The triode stage's curves at a full and a low headroom (as the tremolo sets it).
-const amp_dsp::wdf::TriodeTransferCurve curves[] = { amp_dsp::wdf::TriodeTransferCurve::make (1.0, 1.25, 1.5, 1.0, 0.12),
-                                                     amp_dsp::wdf::TriodeTransferCurve::make (0.6, 1.35, 1.6, 0.95, 0.1) };
+using TriodeCurve = amp_dsp::wdf::TriodeTransferCurve<>;
+const TriodeCurve curves[] = { TriodeCurve::make (1.0, 1.25, 1.5, 1.0, 0.12), TriodeCurve::make (0.6, 1.35, 1.6, 0.95, 0.1) };
 
 // Drive steps on the rising branch, across the kink at 0 both ways, in each piece of the
 // falling branch's knee (t = 0.53 |u| here), close ones, and a large one across everything.
@@ -180,40 +181,43 @@ TEST (TriodeCurveMean, IsTheMeanOfTheCurveOverEachStepOfTheDrive)
 
 TEST (TriodeCurveMean, TwoLanesAreTwoScalarRunsBitForBit)
 {
-    // Lanes on the same side, on either side of the kink, in different pieces of the knee.
-    for (const auto& curve : curves)
+    // Both lanes one curve, or each lane its own (two stages, or two headrooms); the drives
+    // on the same side, on either side of the kink, in different pieces of the knee, some
+    // steps close.
+    const std::pair<size_t, size_t> pairings[] = { { 0, 0 }, { 1, 1 }, { 0, 1 } };
+    for (const auto& [firstCurve, secondCurve] : pairings)
+    {
+        const auto& one = curves[firstCurve];
+        const auto& other = curves[secondCurve];
+        const auto both = amp_dsp::math::joinedLanes<amp_dsp::wdf::TriodeTransferCurve<Lanes2>> (one, other);
         for (size_t i = 0; i < std::size (driveSteps); ++i)
         {
             const auto& a = driveSteps[i];
             const auto& b = driveSteps[(i * 7 + 2) % std::size (driveSteps)];
-            amp_dsp::math::StepMeanState<Lanes2> pair { lanes2 (a.from, b.from),
-                                                        curve.antiderivative (lanes2 (a.from, b.from)) };
-            amp_dsp::math::StepMeanState<double> first { a.from, curve.antiderivative (a.from) };
-            amp_dsp::math::StepMeanState<double> second { b.from, curve.antiderivative (b.from) };
+            amp_dsp::math::StepMeanState<Lanes2> pair { lanes2 (a.from, b.from), both.antiderivative (lanes2 (a.from, b.from)) };
+            amp_dsp::math::StepMeanState<double> first { a.from, one.antiderivative (a.from) };
+            amp_dsp::math::StepMeanState<double> second { b.from, other.antiderivative (b.from) };
             EXPECT_EQ (pair.previousAntiderivative[0], first.previousAntiderivative);
             EXPECT_EQ (pair.previousAntiderivative[1], second.previousAntiderivative);
-            const auto both = curve.meanOverStep (pair, lanes2 (a.to, b.to));
-            EXPECT_EQ (both[0], curve.meanOverStep (first, a.to));
-            EXPECT_EQ (both[1], curve.meanOverStep (second, b.to));
-        }
-}
-
-TEST (TriodeCurveMean, TwoSuccessiveDrivesInTwoLanesAreTwoScalarStepsBitForBit)
-{
-    for (const auto& curve : curves)
-    {
-        amp_dsp::math::StepMeanState<double> lanes { 0.12, curve.antiderivative (0.12) };
-        auto scalar = lanes;
-        // Successive drives through every part of the curve, some close, some across 0.
-        for (size_t i = 0; i < std::size (driveSteps); ++i)
-        {
-            const auto& step = driveSteps[i];
-            const auto both = curve.meanOverTwoSteps (lanes, lanes2 (step.from, step.to));
-            EXPECT_EQ (both[0], curve.meanOverStep (scalar, step.from));
-            EXPECT_EQ (both[1], curve.meanOverStep (scalar, step.to));
-            EXPECT_EQ (lanes.previousAntiderivative, scalar.previousAntiderivative);
+            const auto means = both.meanOverStep (pair, lanes2 (a.to, b.to));
+            EXPECT_EQ (means[0], one.meanOverStep (first, a.to)) << a.from << " to " << a.to;
+            EXPECT_EQ (means[1], other.meanOverStep (second, b.to)) << b.from << " to " << b.to;
+            const auto values = both (lanes2 (a.to, b.to));
+            EXPECT_EQ (values[0], one (a.to));
+            EXPECT_EQ (values[1], other (b.to));
         }
     }
+}
+
+TEST (TriodeCurveMean, TwoCurvesBuiltInTwoLanesAreEachBuiltAlone)
+{
+    const auto both = amp_dsp::wdf::TriodeTransferCurve<Lanes2>::make (lanes2 (1.0, 0.6), lanes2 (1.25, 1.35),
+                                                                        lanes2 (1.5, 1.6), lanes2 (1.0, 0.95),
+                                                                        lanes2 (0.12, 0.1));
+    TriodeCurve first, second;
+    amp_dsp::math::splitLanes (both, first, second);
+    EXPECT_TRUE (TriodeCurve::tie (first) == TriodeCurve::tie (curves[0]));
+    EXPECT_TRUE (TriodeCurve::tie (second) == TriodeCurve::tie (curves[1]));
 }
 
 /** The engine's inharmonic power relative to its harmonics in the host band, for a sine at an

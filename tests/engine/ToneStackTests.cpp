@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSignals.h"
+#include "dsp/engine/StageLanes.h"
 #include "dsp/wdf/WdfPassiveToneStack.h"
 
 namespace
 {
+using amp_dsp::StageLanes;
 using amp_dsp::wdf::WdfPassiveToneStack;
 using Complex = std::complex<double>;
 
@@ -198,11 +200,16 @@ TEST (ToneStack, FixedMidIgnoresTheMidPositionAndDcGivesNoOutput)
     EXPECT_NEAR (last, 0.0, 1.0e-6) << "a constant input leaves nothing once the capacitors charged";
 }
 
-// The closed form over spans, for one stack and for a pair, in uneven calls and then
-// continued sample by sample, against processSample through the element tree, sample by
-// sample, to the last bit.
+// The network's step through StageLanes, for one stack and for a pair in two lanes, over
+// runs of uneven length (as the engine's chunks) and then continued with processSample,
+// against processSample through the element tree, sample by sample, to the last bit. The
+// pots step (a solve now and then) or glide and stop (a solve every interval, falling
+// anywhere in a run, then the landing), each lane at its own positions where the case has
+// an offset. Solving out of step, the second stack must not borrow a matrix the first has
+// not solved yet for the positions it already holds.
 TEST (ToneStack, SpansAndPairRunsAreTheElementTreeBitForBit)
 {
+    using Network = WdfPassiveToneStack::Network;
     auto otherCircuit = WdfPassiveToneStack::Params {};
     otherCircuit.bassCap = 22.0e-9;
     otherCircuit.treblePot = 1.0e6;
@@ -212,12 +219,18 @@ TEST (ToneStack, SpansAndPairRunsAreTheElementTreeBitForBit)
         WdfPassiveToneStack::Params secondParams;
         double secondRate;
         double secondTrebleOffset;
+        bool glide;
+        int secondLead = 0; // samples the second stack runs alone first, so that it solves out of step
     };
     const Case cases[] = {
-        { "same circuit, same pots", {}, 96000.0, 0.0 },
-        { "same circuit, other treble", {}, 96000.0, 0.2 },
-        { "other circuit, same pots", otherCircuit, 96000.0, 0.0 },
-        { "other sample rate, same pots", {}, 48000.0, 0.0 },
+        { "same circuit, same pots", {}, 96000.0, 0.0, false },
+        { "same circuit, other treble", {}, 96000.0, 0.2, false },
+        { "other circuit, same pots", otherCircuit, 96000.0, 0.0, false },
+        { "other sample rate, same pots", {}, 48000.0, 0.0, false },
+        { "pots glide, same pots", {}, 96000.0, 0.0, true },
+        { "pots glide, other treble", {}, 96000.0, 0.2, true },
+        { "pots glide, other rate and treble", {}, 48000.0, 0.2, true },
+        { "pots glide, same pots, solves out of step", {}, 96000.0, 0.0, true, 5 },
     };
     for (const auto& c : cases)
     {
@@ -229,15 +242,23 @@ TEST (ToneStack, SpansAndPairRunsAreTheElementTreeBitForBit)
         }
         for (auto* stack : { &pairFirst, &aloneFirst, &spanFirst })
             stack->prepare (96000.0);
+        for (auto* stack : { &pairSecond, &aloneSecond })
+            for (int n = 0; n < c.secondLead; ++n)
+            {
+                stack->setPositions (0.4, 0.5, 0.6);
+                stack->processSample (0.1);
+            }
 
         const auto x = engine_test::plucks (96000.0, 4000, 110.0, 1.0);
+        constexpr size_t glideEnd = 3000;
         std::vector<double> first, second, spanned, expectedFirst, expectedSecond;
         std::vector<WdfPassiveToneStack::Positions> firstPositions, secondPositions;
         for (size_t n = 0; n < x.size(); ++n)
         {
-            // The pots sweep in steps, so the matrices are solved again every 250 samples.
-            const auto bass = 0.1 + 0.2 * (double) (n / 250 % 4);
-            const auto treble = 0.7 - 0.15 * (double) (n / 250 % 3);
+            // Stepped, the matrices are solved again every 250 samples; gliding, every interval.
+            const auto glided = (double) std::min (n, glideEnd) / (double) glideEnd;
+            const auto bass = c.glide ? 0.1 + 0.8 * glided : 0.1 + 0.2 * (double) (n / 250 % 4);
+            const auto treble = c.glide ? 0.8 - 0.5 * glided : 0.7 - 0.15 * (double) (n / 250 % 3);
             firstPositions.push_back ({ bass, 0.5, treble });
             secondPositions.push_back ({ bass, 0.5, treble - c.secondTrebleOffset });
 
@@ -250,14 +271,22 @@ TEST (ToneStack, SpansAndPairRunsAreTheElementTreeBitForBit)
             spanned.push_back ((double) x[n]);
             second.push_back (-0.6 * (double) x[n]);
         }
-        // Then sample by sample, so each stack must have its state back from the spans.
+        // Then sample by sample, so each stack must have its state back from the runs.
         const auto spansEnd = x.size() - 600;
         for (size_t start = 0, span = 1; start < spansEnd; start += span, span = span % 37 + 1)
         {
-            const auto length = std::min (span, spansEnd - start);
-            WdfPassiveToneStack::run<2> ({ &pairFirst, &pairSecond }, { first.data() + start, second.data() + start }, length,
-                                         { firstPositions.data() + start, secondPositions.data() + start });
-            WdfPassiveToneStack::run<1> ({ &spanFirst }, { spanned.data() + start }, length, { firstPositions.data() + start });
+            StageLanes<Network, amp_dsp::math::Lanes2> pair (pairFirst, pairSecond);
+            StageLanes<Network, double> alone (spanFirst);
+            for (size_t n = start; n < std::min (start + span, spansEnd); ++n)
+            {
+                // Both lanes at one Positions where they share them, as the engine runs its channels.
+                const auto lanes = amp_dsp::math::lanes2 (first[n], second[n]);
+                const auto y = c.secondTrebleOffset == 0.0 ? pair (lanes, firstPositions[n])
+                                                           : pair (lanes, firstPositions[n], secondPositions[n]);
+                first[n] = y[0];
+                second[n] = y[1];
+                spanned[n] = alone (spanned[n], firstPositions[n]);
+            }
         }
         for (size_t n = spansEnd; n < x.size(); ++n)
         {

@@ -16,9 +16,9 @@ namespace
 using amp_dsp::wdf::TriodeTransferCurve;
 using amp_dsp::wdf::WdfTriodeStage;
 
-TriodeTransferCurve curveFor (const WdfTriodeStage::Params& p, double headroom)
+TriodeTransferCurve<> curveFor (const WdfTriodeStage::Params& p, double headroom)
 {
-    return TriodeTransferCurve::make (headroom, p.positiveSwing, p.negativeSwing, p.drive, p.bias);
+    return TriodeTransferCurve<>::make (headroom, p.positiveSwing, p.negativeSwing, p.drive, p.bias);
 }
 
 std::vector<double> runStage (const WdfTriodeStage::Params& params, const std::vector<double>& x, double headroom)
@@ -31,21 +31,22 @@ std::vector<double> runStage (const WdfTriodeStage::Params& params, const std::v
         y.push_back (stage.processSample (v, headroom));
     return y;
 }
-/** Two stages over a span as the channel runs them: their grid networks side by side in two
-    lanes, then their plate curves. */
+/** Two stages over a span as the channel runs them, side by side in two lanes: the grid
+    networks, then the plate curves, each stage at its own headrooms (sample n at
+    headrooms[n * headroomStride]). */
 void runPair (WdfTriodeStage& first, WdfTriodeStage& second, double* firstSamples, double* secondSamples, size_t length,
-              const double* headrooms, size_t headroomStride)
+              const double* firstHeadrooms, const double* secondHeadrooms, size_t headroomStride)
 {
+    using amp_dsp::math::Lanes2;
     {
-        amp_dsp::StageLanes<WdfTriodeStage::Grid, amp_dsp::math::Lanes2> grids (first, second);
+        amp_dsp::StageLanes<WdfTriodeStage::Grid, Lanes2> grids (first, second);
         for (size_t n = 0; n < length; ++n)
-        {
-            const auto drives = grids (amp_dsp::math::lanes2 (firstSamples[n], secondSamples[n]));
-            firstSamples[n] = drives[0];
-            secondSamples[n] = drives[1];
-        }
+            amp_dsp::throughLanes (grids, firstSamples[n], secondSamples[n]);
     }
-    WdfTriodeStage::runPlates<2> ({ &first, &second }, { firstSamples, secondSamples }, length, headrooms, headroomStride);
+    amp_dsp::StageLanes<WdfTriodeStage::Plate, Lanes2> plates (first, second);
+    for (size_t n = 0; n < length; ++n)
+        amp_dsp::throughLanes (plates, firstSamples[n], secondSamples[n],
+                               amp_dsp::math::lanes2 (firstHeadrooms[n * headroomStride], secondHeadrooms[n * headroomStride]));
 }
 } // namespace
 
@@ -93,6 +94,8 @@ TEST (TriodeStage, HeadroomAndComponentValuesAreHeldToTheirLimits)
     const Case cases[] = {
         { "headroom 0.3 acts as 0.55", a, 0.3, a, 0.55 },
         { "headroom 2.0 acts as 1.15", a, 2.0, a, 1.15 },
+        { "headroom -1 acts as 0.55", a, -1.0, a, 0.55 },
+        { "headroom 0 acts as 0.55", a, 0.0, a, 0.55 },
         { "a 10 k grid leak acts as 47 k", smallLeak, 1.0, leakAtLimit, 1.0 },
     };
     for (const auto& c : cases)
@@ -124,10 +127,11 @@ TEST (TriodeStage, ShelfLiftsTheTrebleByUpToTheShelfMixAndHugeInputsStayBounded)
 }
 
 // Two stages run as a pair, and one stage over spans, in uneven calls and then continued
-// sample by sample, must give exactly what each gives sample by sample throughout: with the lanes on the same side of the curve and of the grid diode's
-// knee and on opposite sides, with matching curves (shared lanes) and with different
-// component values (each lane its own diode constants and curve), through non-finite
-// input too.
+// sample by sample, must give exactly what each gives sample by sample throughout: with the
+// lanes on the same side of the curve and of the grid diode's knee and on opposite sides,
+// with the same and with different component values (each lane its own diode constants and
+// curve), at one headroom and with the first held at full headroom while the second's moves
+// (as one channel runs its two stages), through non-finite input too.
 TEST (TriodeStage, APairRunIsTwoSingleRunsBitForBit)
 {
     auto otherValues = amp_dsp::clean_circuit::preampB();
@@ -138,11 +142,15 @@ TEST (TriodeStage, APairRunIsTwoSingleRunsBitForBit)
         const char* name;
         WdfTriodeStage::Params first, second;
         double secondScale;
+        bool firstAtFullHeadroom;
     };
+    const auto a = amp_dsp::clean_circuit::preampA();
+    const auto b = amp_dsp::clean_circuit::preampB();
     const Case cases[] = {
-        { "same values, same signal shape", amp_dsp::clean_circuit::preampA(), amp_dsp::clean_circuit::preampA(), 0.7 },
-        { "same values, inverted signal", amp_dsp::clean_circuit::preampA(), amp_dsp::clean_circuit::preampA(), -1.0 },
-        { "different values", amp_dsp::clean_circuit::preampB(), otherValues, 1.0 },
+        { "same values, same signal shape", a, a, 0.7, false },
+        { "same values, inverted signal", a, a, -1.0, false },
+        { "different values", b, otherValues, 1.0, false },
+        { "one channel's two stages, the second under the tremolo", a, b, -0.4, true },
     };
     for (const auto& c : cases)
     {
@@ -163,15 +171,16 @@ TEST (TriodeStage, APairRunIsTwoSingleRunsBitForBit)
         const auto headroomAt = [] (size_t n) { return n < 3000 ? 1.0 : 0.9 + 0.1 * std::sin (0.001 * (double) n); };
 
         // Spans of changing lengths, the headroom moving inside a span.
-        std::vector<double> expectedFirst, expectedSecond, first, second, headrooms, spanned;
+        std::vector<double> expectedFirst, expectedSecond, first, second, firstHeadrooms, headrooms, spanned;
         for (size_t n = 0; n < x.size(); ++n)
         {
-            expectedFirst.push_back (aloneFirst.processSample ((double) x[n], headroomAt (n)));
-            expectedSecond.push_back (aloneSecond.processSample (c.secondScale * (double) x[n], headroomAt (n)));
+            firstHeadrooms.push_back (c.firstAtFullHeadroom ? 1.0 : headroomAt (n));
+            headrooms.push_back (headroomAt (n));
+            expectedFirst.push_back (aloneFirst.processSample ((double) x[n], firstHeadrooms[n]));
+            expectedSecond.push_back (aloneSecond.processSample (c.secondScale * (double) x[n], headrooms[n]));
             first.push_back ((double) x[n]);
             spanned.push_back ((double) x[n]);
             second.push_back (c.secondScale * (double) x[n]);
-            headrooms.push_back (headroomAt (n));
         }
         // Then sample by sample, so each stage must have its state back from the spans.
         const auto spansEnd = x.size() - 1000;
@@ -179,14 +188,14 @@ TEST (TriodeStage, APairRunIsTwoSingleRunsBitForBit)
         {
             const auto length = std::min (span, spansEnd - start);
             runPair (pairFirst, pairSecond, first.data() + start, second.data() + start, length,
-                                         headrooms.data() + start, 1);
-            spanFirst.process (spanned.data() + start, length, headrooms.data() + start, 1);
+                     firstHeadrooms.data() + start, headrooms.data() + start, 1);
+            spanFirst.process (spanned.data() + start, length, firstHeadrooms.data() + start, 1);
         }
         for (size_t n = spansEnd; n < x.size(); ++n)
         {
-            first[n] = pairFirst.processSample (first[n], headrooms[n]);
+            first[n] = pairFirst.processSample (first[n], firstHeadrooms[n]);
             second[n] = pairSecond.processSample (second[n], headrooms[n]);
-            spanned[n] = spanFirst.processSample (spanned[n], headrooms[n]);
+            spanned[n] = spanFirst.processSample (spanned[n], firstHeadrooms[n]);
         }
         for (size_t n = 0; n < x.size(); ++n)
         {
@@ -207,7 +216,7 @@ TEST (TriodeStage, APairRunIsTwoSingleRunsBitForBit)
     auto first = input;
     auto second = input;
     const double headroom = 0.8;
-    runPair (pairFirst, pairSecond, first.data(), second.data(), first.size(), &headroom, 0);
+    runPair (pairFirst, pairSecond, first.data(), second.data(), first.size(), &headroom, &headroom, 0);
     for (size_t n = 0; n < input.size(); ++n)
     {
         const auto expected = alone.processSample (input[n], headroom);
