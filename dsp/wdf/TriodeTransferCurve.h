@@ -88,8 +88,7 @@ private:
 
     /** rising (curve, u) on the rising branch (u >= 0), falling (curve, u) on the falling
         one: both lanes through one form where they lie on the same side, else both forms
-        in both lanes and each lane's own taken (the other form's result, possibly not a
-        number, is dropped). */
+        in both lanes and each lane's own taken. */
     template <typename Rising, typename Falling>
     VELMORA_FORCE_INLINE Sample bySide (Sample u, const Rising& rising, const Falling& falling) const noexcept
     {
@@ -102,7 +101,11 @@ private:
                 return rising (*this, u);
             if (! math::anyLane (up))
                 return falling (*this, u);
-            return math::select (up, rising (*this, u), falling (*this, u));
+            // Each form takes, in the lane whose result it drops, the other lane's drive: both
+            // lanes then lie in one piece of the form (no lane-by-lane fallback inside it).
+            const auto swapped = math::lanes2 (u[1], u[0]);
+            return math::select (up, rising (*this, math::select (up, u, swapped)),
+                                 falling (*this, math::select (up, swapped, u)));
         }
     }
 
