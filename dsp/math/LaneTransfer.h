@@ -29,53 +29,53 @@ template <typename Both, typename One>
 using IfRecords = std::enable_if_t<HasTie<Both>::value && HasTie<One>::value>;
 } // namespace lane_transfer_detail
 
-inline void joinLanes (Lanes2& both, double first, double second) noexcept { both = lanes2 (first, second); }
-inline void splitLanes (Lanes2 both, double& first, double& second) noexcept
+VELMORA_FORCE_INLINE void joinLanes (Lanes2& both, double first, double second) noexcept { both = lanes2 (first, second); }
+VELMORA_FORCE_INLINE void splitLanes (Lanes2 both, double& first, double& second) noexcept
 {
     first = both[0];
     second = both[1];
 }
 
 template <typename Both, typename One, size_t N>
-void joinLanes (std::array<Both, N>& both, const std::array<One, N>& first, const std::array<One, N>& second) noexcept;
+VELMORA_FORCE_INLINE void joinLanes (std::array<Both, N>& both, const std::array<One, N>& first, const std::array<One, N>& second) noexcept;
 template <typename Both, typename One, size_t N>
-void splitLanes (const std::array<Both, N>& both, std::array<One, N>& first, std::array<One, N>& second) noexcept;
+VELMORA_FORCE_INLINE void splitLanes (const std::array<Both, N>& both, std::array<One, N>& first, std::array<One, N>& second) noexcept;
 template <typename Both, typename One>
-lane_transfer_detail::IfRecords<Both, One> joinLanes (Both& both, const One& first, const One& second) noexcept;
+VELMORA_FORCE_INLINE lane_transfer_detail::IfRecords<Both, One> joinLanes (Both& both, const One& first, const One& second) noexcept;
 template <typename Both, typename One>
-lane_transfer_detail::IfRecords<Both, One> splitLanes (const Both& both, One& first, One& second) noexcept;
+VELMORA_FORCE_INLINE lane_transfer_detail::IfRecords<Both, One> splitLanes (const Both& both, One& first, One& second) noexcept;
 
 namespace lane_transfer_detail
 {
 template <typename Both, typename One, size_t... i>
-void joinEach (const Both& both, const One& first, const One& second, std::index_sequence<i...>) noexcept
+VELMORA_FORCE_INLINE void joinEach (const Both& both, const One& first, const One& second, std::index_sequence<i...>) noexcept
 {
     (joinLanes (std::get<i> (both), std::get<i> (first), std::get<i> (second)), ...);
 }
 
 template <typename Both, typename One, size_t... i>
-void splitEach (const Both& both, const One& first, const One& second, std::index_sequence<i...>) noexcept
+VELMORA_FORCE_INLINE void splitEach (const Both& both, const One& first, const One& second, std::index_sequence<i...>) noexcept
 {
     (splitLanes (std::get<i> (both), std::get<i> (first), std::get<i> (second)), ...);
 }
 } // namespace lane_transfer_detail
 
 template <typename Both, typename One, size_t N>
-void joinLanes (std::array<Both, N>& both, const std::array<One, N>& first, const std::array<One, N>& second) noexcept
+VELMORA_FORCE_INLINE void joinLanes (std::array<Both, N>& both, const std::array<One, N>& first, const std::array<One, N>& second) noexcept
 {
     for (size_t i = 0; i < N; ++i)
         joinLanes (both[i], first[i], second[i]);
 }
 
 template <typename Both, typename One, size_t N>
-void splitLanes (const std::array<Both, N>& both, std::array<One, N>& first, std::array<One, N>& second) noexcept
+VELMORA_FORCE_INLINE void splitLanes (const std::array<Both, N>& both, std::array<One, N>& first, std::array<One, N>& second) noexcept
 {
     for (size_t i = 0; i < N; ++i)
         splitLanes (both[i], first[i], second[i]);
 }
 
 template <typename Both, typename One>
-lane_transfer_detail::IfRecords<Both, One> joinLanes (Both& both, const One& first, const One& second) noexcept
+VELMORA_FORCE_INLINE lane_transfer_detail::IfRecords<Both, One> joinLanes (Both& both, const One& first, const One& second) noexcept
 {
     const auto fields = Both::tie (both);
     lane_transfer_detail::joinEach (fields, One::tie (first), One::tie (second),
@@ -83,7 +83,7 @@ lane_transfer_detail::IfRecords<Both, One> joinLanes (Both& both, const One& fir
 }
 
 template <typename Both, typename One>
-lane_transfer_detail::IfRecords<Both, One> splitLanes (const Both& both, One& first, One& second) noexcept
+VELMORA_FORCE_INLINE lane_transfer_detail::IfRecords<Both, One> splitLanes (const Both& both, One& first, One& second) noexcept
 {
     const auto fields = Both::tie (both);
     lane_transfer_detail::splitEach (fields, One::tie (first), One::tie (second),
@@ -92,7 +92,7 @@ lane_transfer_detail::IfRecords<Both, One> splitLanes (const Both& both, One& fi
 
 /** joinLanes into a new record. */
 template <typename Both, typename One>
-Both joinedLanes (const One& first, const One& second) noexcept
+VELMORA_FORCE_INLINE Both joinedLanes (const One& first, const One& second) noexcept
 {
     Both both {};
     joinLanes (both, first, second);
