@@ -23,7 +23,9 @@ namespace amp_dsp
       Part::Step<Sample>                   the coefficients, with
                                            Sample operator() (State<Sample>&, Sample x, extra...)
       Part::stateOf (Stage&)               the stage's own state
-      Part::stepOf (const Stage&)          its coefficients
+      Part::stepOf (const Stage&)          its coefficients (a step that must follow the
+                                           stage while it runs, as the tone stack's pots,
+                                           takes the stage itself)
       Part::stepOf (const Stage&, const Stage&)   two stages' in two lanes */
 template <typename Part, typename Sample>
 class StageLanes

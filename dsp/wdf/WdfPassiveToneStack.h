@@ -206,7 +206,7 @@ struct WdfPassiveToneStack::Network
         /** The pots at one Positions for every lane, or one per lane (stored as setPositions
             would). */
         template <typename... LanePositions>
-        VELMORA_FORCE_INLINE Sample operator() (State<Sample>& waves, Sample x, const LanePositions&... positions) const noexcept
+        VELMORA_FORCE_INLINE Sample operator() (State<Sample>& stackWaves, Sample x, const LanePositions&... positions) const noexcept
         {
             static_assert (sizeof...(positions) == 1 || sizeof...(positions) == numLanes);
             const std::array<Positions, sizeof...(positions)> lanePositions { positions... };
@@ -224,10 +224,10 @@ struct WdfPassiveToneStack::Network
             // The root's evaluation (as processSample runs it through the elements) in closed
             // form: the source reflects its voltage, each capacitor its stored wave, and each
             // capacitor stores what the scattering sends it.
-            const std::array<Sample, numPorts> a { x, waves.treble, waves.bass, waves.mid };
+            const std::array<Sample, numPorts> a { x, stackWaves.treble, stackWaves.bass, stackWaves.mid };
             const auto b = Root::scatter ([&] (size_t p, size_t q) { return each ([p, q] (auto& s) { return s.scattering[p][q]; }); },
                                           a);
-            waves = { b[1], b[2], b[3] };
+            stackWaves = { b[1], b[2], b[3] };
             return outputFrom ([&] (size_t q) { return each ([q] (auto& s) { return s.outputWeights[q]; }); },
                                [&a] (size_t q) { return a[q]; }, makeupGain);
         }
