@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <type_traits>
+#include <utility>
 
 #include "dsp/math/CompilerAttributes.h"
 #include "dsp/math/LaneTransfer.h"
@@ -26,7 +27,9 @@ namespace amp_dsp
       Part::stepOf (const Stage&)          its coefficients (a step that must follow the
                                            stage while it runs, as the tone stack's pots,
                                            takes the stage itself)
-      Part::stepOf (const Stage&, const Stage&)   two stages' in two lanes */
+      Part::stepOf (const Stage&, const Stage&)   two stages' in two lanes; without it the
+                                           runner joins the two stages' own steps (their
+                                           Step<Sample> with a static tie of its fields) */
 template <typename Part, typename Sample>
 class StageLanes
 {
@@ -43,7 +46,7 @@ public:
 
     StageLanes (Stage& first, Stage& second) noexcept
         : stages { &first, &second },
-          step (Part::stepOf (first, second)),
+          step (pairStepOf (first, second)),
           state (math::joinedLanes<State> (Part::stateOf (first), Part::stateOf (second)))
     {
         static_assert (numLanes == 2);
@@ -67,6 +70,24 @@ public:
     }
 
 private:
+    template <typename, typename = void>
+    struct HasPairStep : std::false_type
+    {
+    };
+    template <typename P>
+    struct HasPairStep<P, std::void_t<decltype (P::stepOf (std::declval<Stage&>(), std::declval<Stage&>()))>>
+        : std::true_type
+    {
+    };
+
+    static Step pairStepOf (Stage& first, Stage& second) noexcept
+    {
+        if constexpr (HasPairStep<Part>::value)
+            return Part::stepOf (first, second);
+        else
+            return math::joinedLanes<Step> (Part::stepOf (first), Part::stepOf (second));
+    }
+
     std::array<Stage*, numLanes> stages;
     const Step step;
     State state;

@@ -210,11 +210,6 @@ struct WdfTriodeStage::Grid
         const auto& p = stage.params;
         return { stage.gridRecursion, p.inputGain, p.bias, p.shelfMix, stage.shelfHighPass.shares() };
     }
-
-    static Step<math::Lanes2> stepOf (const WdfTriodeStage& first, const WdfTriodeStage& second) noexcept
-    {
-        return math::joinedLanes<Step<math::Lanes2>> (stepOf (first), stepOf (second));
-    }
 };
 
 struct WdfTriodeStage::Plate
@@ -261,11 +256,6 @@ struct WdfTriodeStage::Plate
     {
         const auto& p = stage.params;
         return { p.positiveSwing, p.negativeSwing, p.drive, p.bias, stage.couplingHighPass.shares() };
-    }
-
-    static Step<math::Lanes2> stepOf (const WdfTriodeStage& first, const WdfTriodeStage& second) noexcept
-    {
-        return math::joinedLanes<Step<math::Lanes2>> (stepOf (first), stepOf (second));
     }
 };
 } // namespace amp_dsp::wdf
