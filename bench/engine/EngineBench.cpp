@@ -16,6 +16,7 @@
 #include "dsp/engine/OpticalTremolo.h"
 #include "dsp/engine/SpringReverb.h"
 #include "dsp/engine/StageLanes.h"
+#include "dsp/math/MathConstants.h"
 #include "dsp/wdf/WdfPassiveToneStack.h"
 #include "dsp/wdf/WdfPowerStage.h"
 #include "dsp/wdf/WdfRcHighPass.h"
@@ -41,7 +42,7 @@ std::vector<float> guitarLikeSignal (double rate, size_t length)
         const auto f = notes[pluck % 4];
         double s = 0.0;
         for (int h = 1; h <= 6; ++h)
-            s += std::sin (2.0 * 3.14159265358979 * f * h * since) / (double) h;
+            s += std::sin (amp_dsp::math::twoPi * f * h * since) / (double) h;
         signal[n] = (float) (0.35 * s * std::exp (-3.0 * since));
     }
     return signal;

@@ -7,6 +7,7 @@
 #include "dsp/chain/InputGateStage.h"
 #include "dsp/tuner/TunerAnalyser.h"
 #include "bench/BenchArguments.h"
+#include "dsp/math/MathConstants.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,7 +37,7 @@ double updateMicroseconds (double rate)
     const auto feed = [&] (int samples)
     {
         for (int i = 0; i < samples; ++i, ++phase)
-            tap.write (0.3f * (float) std::sin (2.0 * 3.141592653589793 * 110.0 * phase / rate));
+            tap.write (0.3f * (float) std::sin (amp_dsp::math::twoPi * 110.0 * phase / rate));
         tap.publish();
     };
 

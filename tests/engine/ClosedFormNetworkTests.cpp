@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dsp/math/MathConstants.h"
 #include "dsp/wdf/CoupledSourceNetwork.h"
 #include "dsp/wdf/TriodeGridRecursion.h"
 #include "dsp/wdf/WdfRcHighPass.h"
@@ -130,7 +131,7 @@ TEST (ClosedFormNetworks, RcFiltersAreTheirElementTreesToAFewUnitsInTheLastPlace
         const auto rate = 48000.0 * (double) (2 << (circuit % 3));
         const auto cutoff = logUniform (random, 50.0, 0.4 * rate); // inside both filters' limits
         const auto resistance = logUniform (random, 100.0, 1.0e6);
-        const auto capacitance = 1.0 / (2.0 * 3.14159265358979323846 * cutoff * resistance);
+        const auto capacitance = 1.0 / (amp_dsp::math::twoPi * cutoff * resistance);
 
         Resistor resistor { resistance };
         Capacitor capacitor { capacitance, rate };

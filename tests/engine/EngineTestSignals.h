@@ -3,9 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/math/MathConstants.h"
+
 namespace engine_test
 {
-constexpr double pi = 3.14159265358979323846;
+using amp_dsp::math::pi;
 
 /** A sine of the given frequency and amplitude, n samples at the given rate. */
 inline std::vector<double> sine (double frequency, double amplitude, double rate, size_t n)

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "dsp/math/MathConstants.h"
+
 namespace
 {
 constexpr int irLength = 2048;
 constexpr double sampleRate = 48000.0;
-constexpr double pi = 3.14159265358979323846;
+using amp_dsp::math::pi;
 constexpr int onsetSample = 4;
 constexpr int peakSample = 9;
 constexpr int lastAudibleSample = 1966;

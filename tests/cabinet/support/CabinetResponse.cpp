@@ -4,12 +4,14 @@
 #include <cmath>
 #include <complex>
 
+#include "dsp/math/MathConstants.h"
+
 namespace cabinet_test
 {
 namespace
 {
     constexpr double gridLowHz = 20.0, gridHighHz = 16000.0;
-    constexpr double pi = 3.14159265358979323846;
+    using amp_dsp::math::pi;
 
     double powerAt (const std::vector<double>& ir, double frequency, double sampleRate)
     {
